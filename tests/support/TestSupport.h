@@ -1,0 +1,17 @@
+#pragma once
+// Small helpers shared by the tests.
+#include <QByteArray>
+#include <QString>
+
+namespace orvane::test {
+
+/// Path of a file under tests/data.
+QString dataPath(const QString &relative);
+
+/// Whole contents of a file (empty when it cannot be read).
+QByteArray readFile(const QString &path);
+
+/// Runs pending queued calls and timers that are due, as one turn of the event loop.
+void drainEvents();
+
+} // namespace orvane::test
