@@ -1,6 +1,6 @@
 #include "Log.h"
 
-#include <QMessageLogger>
+#include <QDebug>
 
 namespace orvane::platform {
 
