@@ -1,0 +1,140 @@
+#pragma once
+// A property-list value (the tree of bool, integer, real, string, data, date,
+// array, dictionary and UID values) with reading and writing of the XML and
+// binary forms through libplist, and conversion to and from QVariant.
+//
+// Dictionaries are ordered by key (QMap), so writing the same value always gives
+// the same bytes. Integers keep 64 bits: a value made from an unsigned number
+// remembers that, but the files keep only the bit pattern, so an unsigned value
+// above INT64_MAX reads back as the negative signed number with the same bits
+// (toUnsigned() gives the original back).
+//
+// Reading is safe against hostile bytes: oversized input, malformed or truncated
+// files, nesting deeper than maxDepth and binary files whose shared objects would
+// expand beyond maxNodes give no value, never a crash or an unbounded allocation.
+#include "Error.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <variant>
+
+namespace orvane::platform {
+
+class PropertyList
+{
+public:
+    enum class Type { None, Boolean, Integer, Real, String, Data, Date, Array, Dictionary, Uid };
+    enum class Format { Xml, Binary };
+
+    using Array = QList<PropertyList>;
+    using Dictionary = QMap<QString, PropertyList>;
+
+    /// Limits applied when reading.
+    static constexpr qsizetype maxInputSize = 256 * 1024 * 1024;
+    static constexpr int maxDepth = 256;
+    static constexpr qint64 maxNodes = 4 * 1024 * 1024;
+
+    /// The none value (Type::None); it is not a property-list value and cannot be written.
+    PropertyList() = default;
+
+    static PropertyList fromBool(bool value);
+    static PropertyList fromInteger(qint64 value);
+    static PropertyList fromUnsigned(quint64 value);
+    static PropertyList fromReal(double value);
+    static PropertyList fromString(const QString &value);
+    static PropertyList fromData(const QByteArray &value);
+    /// Dates are stored with microsecond precision in the files (whole
+    /// milliseconds in QDateTime); an invalid QDateTime gives the none value.
+    static PropertyList fromDate(const QDateTime &value);
+    static PropertyList fromArray(const Array &value);
+    static PropertyList fromDictionary(const Dictionary &value);
+    static PropertyList fromUid(quint64 value);
+
+    Type type() const;
+    bool isNone() const { return type() == Type::None; }
+    bool isBool() const { return type() == Type::Boolean; }
+    bool isInteger() const { return type() == Type::Integer; }
+    bool isReal() const { return type() == Type::Real; }
+    bool isString() const { return type() == Type::String; }
+    bool isData() const { return type() == Type::Data; }
+    bool isDate() const { return type() == Type::Date; }
+    bool isArray() const { return type() == Type::Array; }
+    bool isDictionary() const { return type() == Type::Dictionary; }
+    bool isUid() const { return type() == Type::Uid; }
+    /// True when the integer was made from an unsigned number (fromUnsigned, quint64).
+    bool isUnsigned() const;
+
+    /// Accessors return the given default when the value has another type.
+    /// Numeric accessors do not convert between integer and real; see toNumber.
+    bool toBool(bool defaultValue = false) const;
+    qint64 toInteger(qint64 defaultValue = 0) const;
+    quint64 toUnsigned(quint64 defaultValue = 0) const;
+    double toReal(double defaultValue = 0) const;
+    /// Integer, real or bool as a double; otherwise the default.
+    double toNumber(double defaultValue = 0) const;
+    QString toString() const; // null QString when not a string
+    QByteArray toData() const; // null QByteArray when not data
+    QDateTime toDate() const; // invalid when not a date
+    Array toArray() const; // empty when not an array
+    Dictionary toDictionary() const; // empty when not a dictionary
+    quint64 toUid(quint64 defaultValue = 0) const;
+
+    /// Element count of an array or dictionary, else 0.
+    qsizetype size() const;
+    /// Array element, or none when out of range / not an array.
+    PropertyList at(qsizetype index) const;
+    /// Dictionary entry, or none when absent / not a dictionary.
+    PropertyList value(const QString &key) const;
+    bool contains(const QString &key) const;
+
+    /// Parses bytes in XML or binary form (detected from the content). Empty
+    /// optional on any failure; the reason goes to `error` when given.
+    static std::optional<PropertyList> fromBytes(const QByteArray &bytes, Format *detectedFormat = nullptr,
+                                                 Error *error = nullptr);
+    /// Writes the value; empty optional when it cannot be written (a none value
+    /// anywhere in the tree, a date outside the 32-bit seconds range of the files).
+    std::optional<QByteArray> toBytes(Format format, Error *error = nullptr) const;
+    std::optional<QByteArray> toXml() const { return toBytes(Format::Xml); }
+    std::optional<QByteArray> toBinary() const { return toBytes(Format::Binary); }
+
+    /// Reads a file (refusing files larger than maxInputSize).
+    static std::optional<PropertyList> readFile(const QString &path, Format *detectedFormat = nullptr,
+                                                Error *error = nullptr);
+    /// Writes a file atomically (temporary file beside it, then rename).
+    bool writeFile(const QString &path, Format format, Error *error = nullptr) const;
+
+    /// QVariant form: bool, qint64 (quint64 for unsigned values), double, QString,
+    /// QByteArray, QDateTime, QVariantList, QVariantMap; a UID becomes quint64.
+    /// The none value gives an invalid QVariant.
+    QVariant toVariant() const;
+    /// Accepts those types and the other integer types (int, uint, long long …),
+    /// float, QStringList and QVariantHash. Empty optional for any other type,
+    /// also when it occurs inside a list or map, or nesting exceeds maxDepth.
+    static std::optional<PropertyList> fromVariant(const QVariant &value);
+
+    friend bool operator==(const PropertyList &a, const PropertyList &b);
+    friend bool operator!=(const PropertyList &a, const PropertyList &b) { return !(a == b); }
+
+private:
+    struct Integer {
+        quint64 bits = 0;
+        bool isUnsigned = false;
+        // The files keep only the bits, so the signedness is not part of the value.
+        friend bool operator==(const Integer &a, const Integer &b) { return a.bits == b.bits; }
+    };
+    struct UidValue {
+        quint64 value = 0;
+        friend bool operator==(const UidValue &, const UidValue &) = default;
+    };
+    using Storage = std::variant<std::monostate, bool, Integer, double, QString, QByteArray, QDateTime,
+                                 Array, Dictionary, UidValue>;
+    Storage m_value;
+};
+
+} // namespace orvane::platform

@@ -1,0 +1,23 @@
+#pragma once
+// Checks on raw property-list bytes made before libplist sees them: libplist
+// parses nesting recursively without a limit and expands every shared object of
+// a binary file into its own copy, so deep or self-multiplying input must be
+// refused first.
+#include <QByteArray>
+
+namespace orvane::platform {
+
+class PropertyListScan
+{
+public:
+    /// A binary ("bplist00") file whose trailer, offset table and container
+    /// references are in bounds, with no reference cycle, no nesting deeper than
+    /// maxDepth and at most maxNodes values once shared objects are expanded.
+    static bool binaryShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes);
+    /// An XML file whose <array>/<dict> nesting stays within maxDepth. Tags are
+    /// counted wherever they appear (also in comments), so the check can only be
+    /// stricter than the parser.
+    static bool xmlShapeOk(const QByteArray &bytes, int maxDepth);
+};
+
+} // namespace orvane::platform
