@@ -1,0 +1,2 @@
+#include "Shadow.h"
+// Shadow is a plain value; this file keeps the one-class-per-file-pair layout.
