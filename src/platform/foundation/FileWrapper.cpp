@@ -42,15 +42,24 @@ FileWrapper::~FileWrapper() = default;
 FileWrapperPtr FileWrapper::directoryWithFileWrappers(FileWrapperMap children)
 {
     auto directory = std::make_shared<FileWrapper>(Kind::Directory);
-    for (auto &[key, child] : children) {
-        if (!child)
+    directory->adoptFileWrappers(children);
+    return directory;
+}
+
+void FileWrapper::adoptFileWrappers(const FileWrapperMap &children)
+{
+    for (const auto &[key, child] : children) {
+        if (!child || key.isEmpty())
+            continue;
+        if (auto existing = m_children.find(key); existing != m_children.end())
+            removeFileWrapper(FileWrapperPtr(existing->second));
+        if (m_keysByChild.count(child.get()))
             continue;
         if (child->m_preferredFilename.isEmpty())
             child->m_preferredFilename = key;
-        directory->m_keysByChild.emplace(child.get(), key);
-        directory->m_children.emplace(key, child);
+        m_keysByChild.emplace(child.get(), key);
+        m_children.emplace(key, child);
     }
-    return directory;
 }
 
 FileWrapperPtr FileWrapper::regularFileWithContents(QByteArray contents)

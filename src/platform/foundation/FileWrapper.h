@@ -87,6 +87,9 @@ public:
     static bool isUsableKey(const QString &key);
 
 protected:
+    /// Adds `children` under the keys given (replacing children of the same key); a
+    /// child without a preferred file name takes its key as preferred name.
+    void adoptFileWrappers(const FileWrapperMap &children);
     /// Writes a directory node as a folder; shared by subclasses that write folders.
     bool writeDirectoryToFile(const QString &path, bool atomically, bool updateFilenames);
     /// Writes `contents` to `path`, atomically when asked, with the node's permissions.

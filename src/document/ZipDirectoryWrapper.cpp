@@ -1,0 +1,7 @@
+#include "ZipDirectoryWrapper.h"
+
+namespace orvane {
+
+ZipDirectoryWrapper::ZipDirectoryWrapper() : FileWrapper(Kind::Directory) {}
+
+} // namespace orvane
