@@ -69,7 +69,10 @@ std::optional<PropertyList> fromNode(plist_t node, int depth)
     case PLIST_DATE: {
         int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
-        const qint64 ms = (unixSecondsAt2001 + sec) * 1000 + usec / 1000;
+        // libplist splits a binary date into seconds truncated toward zero and an
+        // unsigned fraction, so before 2001 the fraction counts backwards.
+        const qint64 fraction = sec < 0 ? -qint64(usec / 1000) : qint64(usec / 1000);
+        const qint64 ms = (unixSecondsAt2001 + sec) * 1000 + fraction;
         return PropertyList::fromDate(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
     }
     case PLIST_UID: {
@@ -90,6 +93,15 @@ std::optional<PropertyList> fromNode(plist_t node, int depth)
         return PropertyList::fromArray(items);
     }
     case PLIST_DICT: {
+        // The XML form writes a UID as a dictionary with the one key "CF$UID".
+        if (plist_dict_get_size(node) == 1) {
+            plist_t uid = plist_dict_get_item(node, "CF$UID");
+            if (uid && plist_get_node_type(uid) == PLIST_UINT) {
+                uint64_t value = 0;
+                plist_get_uint_val(uid, &value);
+                return PropertyList::fromUid(value);
+            }
+        }
         PropertyList::Dictionary entries;
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);

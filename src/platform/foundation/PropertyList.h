@@ -3,6 +3,7 @@
 // array, dictionary and UID values) with reading and writing of the XML and
 // binary forms through libplist, and conversion to and from QVariant.
 //
+// Dates keep microseconds in the binary form, whole seconds in the XML form.
 // Dictionaries are ordered by key (QMap), so writing the same value always gives
 // the same bytes. Integers keep 64 bits: a value made from an unsigned number
 // remembers that, but the files keep only the bit pattern, so an unsigned value

@@ -1,0 +1,343 @@
+#include "KeyedUnarchiver.h"
+
+#include "Coding.h"
+#include "CodingRegistry.h"
+#include "Log.h"
+#include "PropertyList.h"
+
+#include <QHash>
+#include <QSet>
+#include <QTimeZone>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace orvane::platform {
+
+namespace {
+
+constexpr qint64 secondsFrom1970To2001 = 978307200;
+// About ±3 million years: far beyond any real date, small enough to stay exact in milliseconds.
+constexpr double maxDateSeconds = 1e14;
+
+QString escapedKey(const QString &key)
+{
+    return key.startsWith(u'$') ? u'$' + key : key;
+}
+
+bool accepted(const QString &className, const QStringList &classes)
+{
+    const QStringList chain = CodingRegistry::classChain(className);
+    for (const QString &name : chain) {
+        if (classes.contains(name))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+struct KeyedUnarchiver::Private {
+    KeyedUnarchiver *owner = nullptr;
+    bool valid = false;
+    bool failed = false;
+    bool finished = false;
+    PropertyList::Array objects;
+    std::vector<PropertyList::Dictionary> contexts; // [0] is "$top"
+    QHash<quint64, std::shared_ptr<Coding>> decodedObjects;
+    QSet<quint64> rejectedObjects;
+    QHash<QString, std::optional<ArchiveValue>> valueCache; // uid + accepted classes → value
+    QSet<quint64> valuesInProgress;
+    int depth = 0;
+
+    // Internal decodes give nullopt for a rejected entry, a null value for "$null".
+    using Result = std::optional<ArchiveValue>;
+
+    Result reject(const QString &why)
+    {
+        if (!failed)
+            OV_LOG(QStringLiteral("KeyedUnarchiver: %1").arg(why));
+        failed = true;
+        return std::nullopt;
+    }
+
+    PropertyList::Dictionary current() const
+    {
+        return contexts.empty() ? PropertyList::Dictionary() : contexts.back();
+    }
+
+    Result decodeReference(const PropertyList &reference, const QStringList &classes)
+    {
+        if (!reference.isUid())
+            return reject(QStringLiteral("an object reference is not a UID."));
+        return decodeUid(reference.toUid(), classes);
+    }
+
+    Result decodeUid(quint64 uid, const QStringList &classes)
+    {
+        if (uid >= quint64(objects.size()))
+            return reject(QStringLiteral("a UID is out of range."));
+        if (uid == 0)
+            return ArchiveValue();
+        if (depth >= KeyedUnarchiver::maxDepth)
+            return reject(QStringLiteral("objects are nested too deeply."));
+        ++depth;
+        Result value = decodeEntry(uid, classes);
+        --depth;
+        return value;
+    }
+
+    Result decodeEntry(quint64 uid, const QStringList &classes)
+    {
+        const PropertyList entry = objects.at(qsizetype(uid));
+        switch (entry.type()) {
+        case PropertyList::Type::String:
+            if (!accepted(QStringLiteral("NSString"), classes))
+                return reject(QStringLiteral("unexpected class NSString."));
+            return ArchiveValue::fromString(entry.toString());
+        case PropertyList::Type::Boolean:
+        case PropertyList::Type::Integer:
+        case PropertyList::Type::Real:
+            if (!accepted(QStringLiteral("NSNumber"), classes))
+                return reject(QStringLiteral("unexpected class NSNumber."));
+            if (entry.isBool())
+                return ArchiveValue::fromBool(entry.toBool());
+            return entry.isInteger() ? ArchiveValue::fromInteger(entry.toInteger()) : ArchiveValue::fromReal(entry.toReal());
+        case PropertyList::Type::Data:
+            if (!accepted(QStringLiteral("NSData"), classes))
+                return reject(QStringLiteral("unexpected class NSData."));
+            return ArchiveValue::fromData(entry.toData());
+        case PropertyList::Type::Dictionary:
+            break;
+        default:
+            return reject(QStringLiteral("an archive entry has an unexpected type."));
+        }
+
+        const PropertyList classRef = entry.value(QStringLiteral("$class"));
+        const quint64 classUid = classRef.toUid();
+        if (!classRef.isUid() || classUid == 0 || classUid >= quint64(objects.size()))
+            return reject(QStringLiteral("an object has no valid class reference."));
+        const QString className = objects.at(qsizetype(classUid)).value(QStringLiteral("$classname")).toString();
+        if (className.isEmpty())
+            return reject(QStringLiteral("a class entry has no class name."));
+        if (!CodingRegistry::isBuiltIn(className) && !CodingRegistry::isRegistered(className))
+            return reject(QStringLiteral("unknown class %1.").arg(className));
+        if (!accepted(className, classes))
+            return reject(QStringLiteral("unexpected class %1.").arg(className));
+        if (CodingRegistry::isBuiltIn(className))
+            return decodeBuiltIn(uid, className, entry.toDictionary(), classes);
+        return decodeObject(uid, className, entry.toDictionary());
+    }
+
+    Result decodeBuiltIn(quint64 uid, const QString &className, const PropertyList::Dictionary &entry,
+                               const QStringList &classes)
+    {
+        if (CodingRegistry::isKindOf(className, QStringLiteral("NSString"))) {
+            const PropertyList text = entry.value(QStringLiteral("NS.string"));
+            if (!text.isString())
+                return reject(QStringLiteral("a string object has no text."));
+            return ArchiveValue::fromString(text.toString(), className);
+        }
+        if (CodingRegistry::isKindOf(className, QStringLiteral("NSData"))) {
+            const PropertyList bytes = entry.value(QStringLiteral("NS.data"));
+            if (!bytes.isData())
+                return reject(QStringLiteral("a data object has no data."));
+            return ArchiveValue::fromData(bytes.toData(), className);
+        }
+        if (className == u"NSDate") {
+            const PropertyList time = entry.value(QStringLiteral("NS.time"));
+            const double seconds = time.toNumber(qQNaN());
+            if (!(std::fabs(seconds) <= maxDateSeconds))
+                return reject(QStringLiteral("a date has no valid time."));
+            const qint64 ms = qint64(std::llround((seconds + double(secondsFrom1970To2001)) * 1000.0));
+            return ArchiveValue::fromDate(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
+        }
+        const bool isArray = CodingRegistry::isKindOf(className, QStringLiteral("NSArray"));
+        const bool isDictionary = CodingRegistry::isKindOf(className, QStringLiteral("NSDictionary"));
+        if (!isArray && !isDictionary)
+            return reject(QStringLiteral("unexpected class %1.").arg(className));
+
+        // Containers are values: decoding one twice under the same classes gives
+        // the same (implicitly shared) result, so data in which containers refer
+        // to each other many times cannot multiply the work or memory.
+        const QString cacheKey = QString::number(uid) + u'\n' + classes.join(u'\n');
+        if (const auto it = valueCache.constFind(cacheKey); it != valueCache.constEnd())
+            return it.value();
+        if (valuesInProgress.contains(uid))
+            return reject(QStringLiteral("a container contains itself."));
+        valuesInProgress.insert(uid);
+        Result value = isArray ? decodeArray(className, entry, classes) : decodeDictionary(className, entry, classes);
+        valuesInProgress.remove(uid);
+        valueCache.insert(cacheKey, value);
+        return value;
+    }
+
+    Result decodeArray(const QString &className, const PropertyList::Dictionary &entry, const QStringList &classes)
+    {
+        const PropertyList refs = entry.value(QStringLiteral("NS.objects"));
+        if (!refs.isArray())
+            return reject(QStringLiteral("an array has no NS.objects."));
+        ArchiveValue::Array items;
+        items.reserve(refs.size());
+        for (const PropertyList &ref : refs.toArray()) {
+            Result item = decodeReference(ref, classes);
+            if (!item)
+                return std::nullopt;
+            items.append(std::move(*item));
+        }
+        return ArchiveValue::fromArray(items, className);
+    }
+
+    Result decodeDictionary(const QString &className, const PropertyList::Dictionary &entry,
+                                  const QStringList &classes)
+    {
+        const PropertyList keys = entry.value(QStringLiteral("NS.keys"));
+        const PropertyList refs = entry.value(QStringLiteral("NS.objects"));
+        if (!keys.isArray() || !refs.isArray() || keys.size() != refs.size())
+            return reject(QStringLiteral("a dictionary has no matching NS.keys and NS.objects."));
+        const QStringList keyClasses{QStringLiteral("NSString")};
+        ArchiveValue::Dictionary entries;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const Result key = decodeReference(keys.at(i), keyClasses);
+            if (!key || !key->isString())
+                return reject(QStringLiteral("a dictionary key is not a string."));
+            Result item = decodeReference(refs.at(i), classes);
+            if (!item)
+                return std::nullopt;
+            entries.insert(key->toString(), std::move(*item));
+        }
+        return ArchiveValue::fromDictionary(entries, className);
+    }
+
+    Result decodeObject(quint64 uid, const QString &className, const PropertyList::Dictionary &entry)
+    {
+        if (const auto it = decodedObjects.constFind(uid); it != decodedObjects.constEnd())
+            return ArchiveValue::fromObject(it.value()); // decoded already, or being decoded (a cycle)
+        if (rejectedObjects.contains(uid))
+            return std::nullopt;
+        std::shared_ptr<Coding> object = CodingRegistry::make(className);
+        if (!object)
+            return reject(QStringLiteral("class %1 could not be made.").arg(className));
+        decodedObjects.insert(uid, object);
+        contexts.push_back(entry);
+        const bool ok = object->initWithCoder(*owner);
+        contexts.pop_back();
+        if (!ok) {
+            decodedObjects.remove(uid);
+            rejectedObjects.insert(uid);
+            return reject(QStringLiteral("an object of class %1 could not be read.").arg(className));
+        }
+        return ArchiveValue::fromObject(object);
+    }
+};
+
+KeyedUnarchiver::KeyedUnarchiver(const QByteArray &data)
+    : d(std::make_unique<Private>())
+{
+    d->owner = this;
+    const auto archive = PropertyList::fromBytes(data);
+    const PropertyList top = archive ? archive->value(QStringLiteral("$top")) : PropertyList();
+    const PropertyList objects = archive ? archive->value(QStringLiteral("$objects")) : PropertyList();
+    if (!archive || archive->value(QStringLiteral("$archiver")).toString() != u"NSKeyedArchiver" || !top.isDictionary()
+        || !objects.isArray() || objects.size() == 0) {
+        d->reject(QStringLiteral("the data is not a keyed archive."));
+        return;
+    }
+    d->valid = true;
+    d->objects = objects.toArray();
+    d->contexts.push_back(top.toDictionary());
+}
+
+KeyedUnarchiver::~KeyedUnarchiver() = default;
+
+bool KeyedUnarchiver::isValid() const
+{
+    return d->valid;
+}
+
+bool KeyedUnarchiver::failed() const
+{
+    return d->failed;
+}
+
+bool KeyedUnarchiver::containsValueForKey(const QString &key) const
+{
+    return !d->finished && d->current().contains(escapedKey(key));
+}
+
+ArchiveValue KeyedUnarchiver::decodeObjectOfClasses(const QString &key, const QStringList &classes)
+{
+    if (d->finished || !d->valid)
+        return {};
+    const PropertyList reference = d->current().value(escapedKey(key));
+    if (reference.isNone())
+        return {};
+    return d->decodeReference(reference, classes).value_or(ArchiveValue());
+}
+
+bool KeyedUnarchiver::decodeBool(const QString &key) const
+{
+    return decodeDouble(key) != 0;
+}
+
+qint64 KeyedUnarchiver::decodeInteger(const QString &key) const
+{
+    if (d->finished)
+        return 0;
+    const PropertyList value = d->current().value(escapedKey(key));
+    if (value.isInteger())
+        return value.toInteger();
+    if (value.isBool())
+        return value.toBool() ? 1 : 0;
+    return ArchiveValue::fromReal(value.toReal()).toInteger();
+}
+
+float KeyedUnarchiver::decodeFloat(const QString &key) const
+{
+    return float(decodeDouble(key));
+}
+
+double KeyedUnarchiver::decodeDouble(const QString &key) const
+{
+    return d->finished ? 0 : d->current().value(escapedKey(key)).toNumber(0);
+}
+
+QString KeyedUnarchiver::decodeString(const QString &key)
+{
+    return decodeObjectOfClasses(key, {QStringLiteral("NSString")}).toString();
+}
+
+QByteArray KeyedUnarchiver::decodeData(const QString &key)
+{
+    if (d->finished)
+        return {};
+    const PropertyList value = d->current().value(escapedKey(key));
+    if (value.isData())
+        return value.toData();
+    return decodeObjectOfClasses(key, {QStringLiteral("NSData")}).toData();
+}
+
+ArchiveValue KeyedUnarchiver::decodeRootObjectOfClasses(const QStringList &classes)
+{
+    if (d->finished || !d->valid)
+        return {};
+    const PropertyList reference = d->contexts.front().value(QStringLiteral("root"));
+    return reference.isNone() ? ArchiveValue() : d->decodeReference(reference, classes).value_or(ArchiveValue());
+}
+
+void KeyedUnarchiver::finishDecoding()
+{
+    d->finished = true;
+    d->valueCache.clear();
+}
+
+ArchiveValue KeyedUnarchiver::unarchivedObjectOfClasses(const QStringList &classes, const QByteArray &data)
+{
+    KeyedUnarchiver unarchiver(data);
+    ArchiveValue root = unarchiver.decodeRootObjectOfClasses(classes);
+    unarchiver.finishDecoding();
+    return root;
+}
+
+} // namespace orvane::platform
