@@ -13,6 +13,7 @@
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -31,6 +32,11 @@ public:
             m_value.emplace<int64_t>(static_cast<int64_t>(value));
         else
             m_value.emplace<uint64_t>(static_cast<uint64_t>(value));
+    }
+    template <typename T>
+        requires std::is_enum_v<T>
+    FormatArg(T value) : FormatArg(static_cast<std::underlying_type_t<T>>(value))
+    {
     }
     FormatArg(double value) : m_value(std::in_place_type<double>, value) {}
     FormatArg(float value) : m_value(std::in_place_type<double>, value), m_isFloat(true) {}

@@ -43,6 +43,7 @@ TEST(Format, conversions)
         {"robustness: huge width is bounded", "%999999999d", {1}, QString(1023, QLatin1Char(' ')) + "1"},
         {"robustness: nan and infinity", "%f %ld %ld", {std::nan(""), -std::numeric_limits<double>::infinity(), std::nan("")},
          "nan -9223372036854775808 0"},
+        {"nominal: enumerations print their value", "%@ %lu", {Qt::AlignRight, Qt::DirectConnection}, "2 1"},
         {"nominal: pointers", "%p %p", {nullptr, reinterpret_cast<const void *>(0x1234)}, "0x0 0x1234"},
     };
     for (const Row &row : rows) {
