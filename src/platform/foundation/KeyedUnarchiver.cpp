@@ -26,6 +26,12 @@ QString escapedKey(const QString &key)
     return key.startsWith(u'$') ? u'$' + key : key;
 }
 
+// Class names come from the data: keep what goes into the log short.
+QString shown(const QString &className)
+{
+    return className.size() > 64 ? className.left(64) + u'…' : className;
+}
+
 bool accepted(const QString &className, const QStringList &classes)
 {
     const QStringList chain = CodingRegistry::classChain(className);
@@ -122,9 +128,9 @@ struct KeyedUnarchiver::Private {
         if (className.isEmpty())
             return reject(QStringLiteral("a class entry has no class name."));
         if (!CodingRegistry::isBuiltIn(className) && !CodingRegistry::isRegistered(className))
-            return reject(QStringLiteral("unknown class %1.").arg(className));
+            return reject(QStringLiteral("unknown class %1.").arg(shown(className)));
         if (!accepted(className, classes))
-            return reject(QStringLiteral("unexpected class %1.").arg(className));
+            return reject(QStringLiteral("unexpected class %1.").arg(shown(className)));
         if (CodingRegistry::isBuiltIn(className))
             return decodeBuiltIn(uid, className, entry.toDictionary(), classes);
         return decodeObject(uid, className, entry.toDictionary());
@@ -156,7 +162,7 @@ struct KeyedUnarchiver::Private {
         const bool isArray = CodingRegistry::isKindOf(className, QStringLiteral("NSArray"));
         const bool isDictionary = CodingRegistry::isKindOf(className, QStringLiteral("NSDictionary"));
         if (!isArray && !isDictionary)
-            return reject(QStringLiteral("unexpected class %1.").arg(className));
+            return reject(QStringLiteral("unexpected class %1.").arg(shown(className)));
 
         // Containers are values: decoding one twice under the same classes gives
         // the same (implicitly shared) result, so data in which containers refer
@@ -218,7 +224,7 @@ struct KeyedUnarchiver::Private {
             return std::nullopt;
         std::shared_ptr<Coding> object = CodingRegistry::make(className);
         if (!object)
-            return reject(QStringLiteral("class %1 could not be made.").arg(className));
+            return reject(QStringLiteral("class %1 could not be made.").arg(shown(className)));
         decodedObjects.insert(uid, object);
         contexts.push_back(entry);
         const bool ok = object->initWithCoder(*owner);
@@ -226,7 +232,7 @@ struct KeyedUnarchiver::Private {
         if (!ok) {
             decodedObjects.remove(uid);
             rejectedObjects.insert(uid);
-            return reject(QStringLiteral("an object of class %1 could not be read.").arg(className));
+            return reject(QStringLiteral("an object of class %1 could not be read.").arg(shown(className)));
         }
         return ArchiveValue::fromObject(object);
     }
