@@ -19,6 +19,7 @@ inline constexpr int ZipDirectorySize = 22;
 
 inline constexpr uint16_t ZipVersionMadeBy = 0x0317; // Unix host, format version 2.3
 inline constexpr uint16_t ZipVersionToExtract = 10;
+inline constexpr uint16_t ZipFlagUtf8Name = 0x0800; // general-purpose bit 11: the name is UTF-8
 inline constexpr uint16_t ZipMethodStored = 0;
 inline constexpr uint16_t ZipMethodDeflated = 8;
 inline constexpr uint32_t ZipDirectoryAttributes = 0x41ED0000; // mode 040755 in the high half

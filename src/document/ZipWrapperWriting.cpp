@@ -204,11 +204,15 @@ bool ZipWrapper::writeFileWrapper(const FileWrapperPtr &wrapper, const FileWrapp
     localHeader.Signature = ZipLocalFileHeaderSignature;
     localHeader.VersionToExtract = ZipVersionToExtract;
     localHeader.FilenameLength = uint16_t(nameData.size());
+    // Names are always UTF-8; other tools take unflagged non-ASCII names for code page 437.
+    if (nameData.size() != name.size())
+        localHeader.GeneralBitFlag = ZipFlagUtf8Name;
     SFileHeader fileHeader;
     fileHeader.Signature = ZipFileHeaderSignature;
     fileHeader.VersionPacked = ZipVersionMadeBy;
     fileHeader.VersionToExtract = ZipVersionToExtract;
     fileHeader.FilenameLength = localHeader.FilenameLength;
+    fileHeader.GeneralBitFlag = localHeader.GeneralBitFlag;
 
     const qint64 offset = outStream->pos();
     if (offset < 0 || uint64_t(offset) >= ArchiveSizeLimit)

@@ -1,0 +1,51 @@
+#pragma once
+// Hand-made archives and helpers shared by the zip tests.
+#include "document/ZipWrapper.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::test {
+
+/// One entry of a hand-made archive; `data` are written as given.
+struct TestEntry {
+    TestEntry(QByteArray name, QByteArray data, uint16_t method = ZipMethodStored,
+              std::optional<uint32_t> uncompressedSize = {}, bool listed = true)
+        : name(std::move(name)), data(std::move(data)), method(method), uncompressedSize(uncompressedSize),
+          listed(listed)
+    {
+    }
+    QByteArray name;
+    QByteArray data;
+    uint16_t method = ZipMethodStored;
+    std::optional<uint32_t> uncompressedSize; // the field's value; data's length by default
+    bool listed = true;                       // has a central record
+};
+
+/// An archive of local headers, data, central directory and end record.
+QByteArray buildArchive(const std::vector<TestEntry> &entries);
+
+/// Raw deflate of `data` (which must shrink).
+QByteArray deflated(const QByteArray &data);
+
+/// Every node of a tree by path (UTF-8): files with their contents, folders as "path/"
+/// with no contents. (Standard strings, so that failures print readably.)
+using TreeContents = std::map<std::string, std::string>;
+TreeContents treeContents(const platform::FileWrapper &root);
+
+/// Runs `program` with `arguments` in `workingDirectory`; its exit code (-1 when it
+/// did not start or finish), its standard output and error in `output`.
+int runProcess(const QString &program, const QStringList &arguments, const QString &workingDirectory,
+               QByteArray *output = nullptr);
+
+/// True when `program` is on the PATH.
+bool haveProgram(const QString &program);
+
+} // namespace orvane::test
