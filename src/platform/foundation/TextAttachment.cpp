@@ -1,5 +1,8 @@
 #include "TextAttachment.h"
 
+#include "KeyedArchiver.h"
+#include "KeyedUnarchiver.h"
+
 namespace orvane::platform {
 
 TextAttachment::TextAttachment() { setAttachmentCell(nullptr); }
@@ -17,5 +20,22 @@ void TextAttachment::setAttachmentCell(std::unique_ptr<TextAttachmentCell> cell)
 }
 
 QString TextAttachment::className() const { return QStringLiteral("NSTextAttachment"); }
+
+void TextAttachment::encodeWithCoder(KeyedArchiver &coder) const
+{
+    if (m_contents)
+        coder.encodeData(m_contents->isNull() ? QByteArray("") : *m_contents, QStringLiteral("OVContents"));
+    if (!m_fileType.isEmpty())
+        coder.encodeString(m_fileType, QStringLiteral("OVFileType"));
+}
+
+bool TextAttachment::initWithCoder(KeyedUnarchiver &coder)
+{
+    const QByteArray contents = coder.decodeData(QStringLiteral("OVContents"));
+    if (!contents.isNull())
+        m_contents = contents;
+    m_fileType = coder.decodeString(QStringLiteral("OVFileType"));
+    return true;
+}
 
 } // namespace orvane::platform

@@ -2,7 +2,10 @@
 // An object in the text: one U+FFFC character whose "NSAttachment" attribute holds
 // the attachment (a std::shared_ptr; copies of text share the object). Control tags
 // are subclasses. Every attachment owns one cell that the editor view asks how to
-// show it.
+// show it. Attachments code themselves into keyed archives (Coding); a plain
+// attachment is archived as "NSTextAttachment" with its contents, if any, under
+// "OVContents" (data) and "OVFileType" (string).
+#include "Coding.h"
 #include "TextAttachmentCell.h"
 
 #include <QByteArray>
@@ -12,7 +15,7 @@
 
 namespace orvane::platform {
 
-class TextAttachment {
+class TextAttachment : public Coding {
 public:
     /// The attachment character, U+FFFC OBJECT REPLACEMENT CHARACTER.
     static constexpr char16_t Character = 0xFFFC;
@@ -34,8 +37,10 @@ public:
     const QString &fileType() const { return m_fileType; }
     void setFileType(const QString &type) { m_fileType = type; }
 
-    /// The class name written to archives; subclasses that code themselves return theirs.
-    virtual QString className() const;
+    /// "NSTextAttachment"; subclasses return their own class name.
+    QString className() const override;
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
 
 private:
     std::unique_ptr<TextAttachmentCell> m_cell;

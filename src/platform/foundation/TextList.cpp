@@ -1,5 +1,8 @@
 #include "TextList.h"
 
+#include "KeyedArchiver.h"
+#include "KeyedUnarchiver.h"
+
 #include <cstdlib>
 
 namespace orvane::platform {
@@ -104,6 +107,29 @@ bool TextList::isOrdered() const
             return true;
     }
     return false;
+}
+
+QString TextList::className() const { return QStringLiteral("NSTextList"); }
+
+void TextList::encodeWithCoder(KeyedArchiver &coder) const
+{
+    coder.encodeString(m_markerFormat.isNull() ? QStringLiteral("") : m_markerFormat, QStringLiteral("NSMarkerFormat"));
+    if (m_options != 0)
+        coder.encodeInteger(qint64(m_options), QStringLiteral("NSOptions"));
+    if (m_startingItemNumber != 1)
+        coder.encodeInteger(m_startingItemNumber, QStringLiteral("NSStart"));
+}
+
+bool TextList::initWithCoder(KeyedUnarchiver &coder)
+{
+    const QString format = coder.decodeString(QStringLiteral("NSMarkerFormat"));
+    if (format.isNull())
+        return false;
+    m_markerFormat = format;
+    m_options = uint64_t(coder.decodeInteger(QStringLiteral("NSOptions")));
+    m_startingItemNumber = coder.containsValueForKey(QStringLiteral("NSStart"))
+        ? coder.decodeInteger(QStringLiteral("NSStart")) : 1;
+    return true;
 }
 
 } // namespace orvane::platform

@@ -2,12 +2,15 @@
 // One list of a paragraph style: a marker format such as "{decimal}." or "{disc}".
 // Lists are compared by identity: the paragraphs of one list share one object
 // (std::shared_ptr<TextList>), and two lists with equal formats stay two lists.
+// An archive keeps that sharing: a list is written once and decodes as one object.
+#include "Coding.h"
+
 #include <QString>
 #include <cstdint>
 
 namespace orvane::platform {
 
-class TextList {
+class TextList : public Coding {
 public:
     /// Option bit: the marker of a nested item includes the enclosing list's marker.
     static constexpr uint64_t PrependEnclosingMarker = 1;
@@ -26,6 +29,12 @@ public:
     QString markerForItemNumber(int64_t itemNumber) const;
     /// True when the format numbers its items (decimal, roman, alpha, …).
     bool isOrdered() const;
+
+    /// Archived as "NSTextList": "NSMarkerFormat", "NSOptions" (when not 0) and
+    /// "NSStart" (when not 1).
+    QString className() const override;
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    bool initWithCoder(KeyedUnarchiver &coder) override;
 
 private:
     QString m_markerFormat;
