@@ -55,7 +55,7 @@ public:
 private:
     enum State : uchar { Unvisited, Visiting, Done };
 
-    // Reads the size of a container: the low nibble, or an integer object after it.
+    // Reads the size of a container or string: the low nibble, or an integer object after it.
     bool containerCount(quint64 &offset, quint64 &count) const
     {
         const uchar marker = m_data[offset];
@@ -71,6 +71,30 @@ private:
             return false;
         count = readBigEndian(m_data + offset, size);
         offset += quint64(size);
+        return true;
+    }
+
+    // libplist aborts on a dictionary key with a NUL character in it, so such
+    // keys are refused here. Keys are ASCII (0x5n) or UTF-16 (0x6n) strings.
+    bool keyOk(quint64 index) const
+    {
+        quint64 offset = readBigEndian(m_table + index * m_offsetSize, m_offsetSize);
+        if (offset < quint64(headerSize) || offset >= m_objectsEnd)
+            return false;
+        const uchar kind = m_data[offset] >> 4;
+        if (kind != 0x5 && kind != 0x6)
+            return true; // not a string: libplist refuses it itself
+        quint64 count = 0;
+        if (!containerCount(offset, count))
+            return false;
+        const quint64 unit = kind == 0x6 ? 2 : 1;
+        if (count > (m_objectsEnd - offset) / unit)
+            return false;
+        for (quint64 i = 0; i < count; ++i) {
+            const uchar *p = m_data + offset + i * unit;
+            if (p[0] == 0 && (unit == 1 || p[1] == 0))
+                return false;
+        }
         return true;
     }
 
@@ -98,6 +122,8 @@ private:
             for (quint64 i = 0; i < refs; ++i) {
                 const quint64 child = readBigEndian(m_data + offset + i * m_refSize, m_refSize);
                 if (child >= m_count || !visit(child, depth + 1))
+                    return false;
+                if (kind == 0xD && i < count && !keyOk(child))
                     return false;
                 nodes += m_expanded[qsizetype(child)];
                 if (nodes > m_maxNodes)
@@ -129,6 +155,18 @@ bool isNameChar(char c)
         || c == ':' || c == '.';
 }
 
+// "&#0;", "&#x00;" …: a character reference to NUL (after the "&#").
+bool isNulReference(const char *p, qsizetype n)
+{
+    qsizetype i = 0;
+    if (i < n && (p[i] == 'x' || p[i] == 'X'))
+        ++i;
+    const qsizetype digits = i;
+    while (i < n && p[i] == '0')
+        ++i;
+    return i > digits && i < n && p[i] == ';';
+}
+
 } // namespace
 
 bool PropertyListScan::binaryShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes)
@@ -142,6 +180,10 @@ bool PropertyListScan::xmlShapeOk(const QByteArray &bytes, int maxDepth)
     const qsizetype n = bytes.size();
     QByteArray open; // first letters of the open elements
     for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == 0)
+            return false; // not allowed in XML; libplist would cut keys short
+        if (p[i] == '&' && i + 1 < n && p[i + 1] == '#' && isNulReference(p + i + 2, n - i - 2))
+            return false;
         if (p[i] != '<')
             continue;
         qsizetype j = i + 1;
