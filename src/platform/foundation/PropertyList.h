@@ -48,6 +48,8 @@ public:
     static PropertyList fromInteger(qint64 value);
     static PropertyList fromUnsigned(quint64 value);
     static PropertyList fromReal(double value);
+    /// A null QString / QByteArray gives an empty string / empty data. Strings
+    /// and keys with a NUL character cannot be written (libplist keeps C strings).
     static PropertyList fromString(const QString &value);
     static PropertyList fromData(const QByteArray &value);
     /// Dates are stored with microsecond precision in the files (whole

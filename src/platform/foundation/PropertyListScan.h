@@ -12,11 +12,12 @@ class PropertyListScan
 public:
     /// A binary ("bplist00") file whose trailer, offset table and container
     /// references are in bounds, with no reference cycle, no nesting deeper than
-    /// maxDepth and at most maxNodes values once shared objects are expanded.
+    /// maxDepth, at most maxNodes values once shared objects are expanded, and no
+    /// dictionary key with a NUL character (libplist aborts on those).
     static bool binaryShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes);
-    /// An XML file whose <array>/<dict> nesting stays within maxDepth. Tags are
-    /// counted wherever they appear (also in comments), so the check can only be
-    /// stricter than the parser.
+    /// An XML file whose <array>/<dict> nesting stays within maxDepth, without
+    /// NUL bytes or character references to NUL. Tags are counted wherever they
+    /// appear (also in comments), so the check can only be stricter than the parser.
     static bool xmlShapeOk(const QByteArray &bytes, int maxDepth);
 };
 
