@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 
 #include <sys/stat.h>
@@ -126,6 +127,9 @@ std::optional<QString> ZipWrapper::tempFolderPath()
         return std::nullopt;
     }
     path = QFile::decodeName(candidate);
+    // The files in it go with their nodes; the empty folder goes with the process.
+    static QByteArray folderToRemove = candidate;
+    std::atexit([] { ::rmdir(folderToRemove.constData()); });
     return path;
 }
 

@@ -68,7 +68,8 @@ bool ZipWrapper::scanLocalHeader()
     uint64_t position = 0;
     bool broken = false;
     for (uint32_t index = 0; index < directory.EntriesTotal && !broken; ++index) {
-        if (recordsSize - position < uint64_t(ZipFileHeaderSize)) {
+        // The previous record's extra field and comment may reach past the end.
+        if (position > recordsSize || recordsSize - position < uint64_t(ZipFileHeaderSize)) {
             broken = true;
             break;
         }

@@ -89,6 +89,8 @@ TEST(ZipReader, brokenCentralDirectoryFallsBackToLocalHeaders)
     badSignature[directory + 46 + 5] = 'X'; // second record's signature
     QByteArray nameBeyond = packed;
     qToLittleEndian<uint16_t>(0xFFFF, nameBeyond.data() + directory + 28);
+    QByteArray extraBeyond = packed;
+    qToLittleEndian<uint16_t>(0xFFFF, extraBeyond.data() + directory + 30);
     QByteArray localBeyond = packed;
     qToLittleEndian<uint32_t>(0xFFFFFF00u, localBeyond.data() + directory + 42);
     QByteArray moreRecordsThanThere = packed;
@@ -98,6 +100,7 @@ TEST(ZipReader, brokenCentralDirectoryFallsBackToLocalHeaders)
     const Row rows[] = {
         {"wrong record signature", badSignature},
         {"name beyond the directory", nameBeyond},
+        {"extra field beyond the directory", extraBeyond},
         {"local header beyond the archive", localBeyond},
         {"records cut short", moreRecordsThanThere},
     };
