@@ -84,12 +84,26 @@ std::optional<PropertyList> fromNode(plist_t node, int depth)
         PropertyList::Array items;
         const uint32_t count = plist_array_get_size(node);
         items.reserve(qsizetype(std::min<uint32_t>(count, 4096)));
+        // Walk with the iterator: libplist's indexed access is linear in the index for
+        // arrays read from a file, which made reading an archive quadratic in its objects.
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        if (!it && count > 0)
+            return std::nullopt;
+        bool ok = true;
         for (uint32_t i = 0; i < count; ++i) {
-            auto item = fromNode(plist_array_get_item(node, i), depth + 1);
-            if (!item)
-                return std::nullopt;
+            plist_t child = nullptr;
+            plist_array_next_item(node, it, &child);
+            auto item = child ? fromNode(child, depth + 1) : std::nullopt;
+            if (!item) {
+                ok = false;
+                break;
+            }
             items.append(std::move(*item));
         }
+        std::free(it);
+        if (!ok)
+            return std::nullopt;
         return PropertyList::fromArray(items);
     }
     case PLIST_DICT: {
