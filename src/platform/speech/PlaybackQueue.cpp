@@ -16,6 +16,15 @@ bool PlaybackQueue::canAccept() const
     return m_written - m_read < HighWaterSamples;
 }
 
+bool PlaybackQueue::notificationDueLocked()
+{
+    if (m_notifiedOnce && m_written - m_notifiedWritten < NotifyBatchSamples)
+        return false;
+    m_notifiedOnce = true;
+    m_notifiedWritten = m_written;
+    return true;
+}
+
 void PlaybackQueue::notifyData()
 {
     if (m_dataAvailable && !m_notifyPending.exchange(true))
@@ -28,6 +37,7 @@ void PlaybackQueue::writeSamples(const int16_t *samples, size_t count)
 {
     if (count == 0)
         return;
+    bool due = false;
     {
         std::lock_guard lock(m_mutex);
         Block block;
@@ -36,31 +46,33 @@ void PlaybackQueue::writeSamples(const int16_t *samples, size_t count)
         m_written += count;
         m_bytes += count * sizeof(int16_t);
         m_peakBytes = std::max(m_peakBytes, m_bytes);
+        due = notificationDueLocked();
     }
-    notifyData();
+    if (due)
+        notifyData();
 }
 
 void PlaybackQueue::writeSilence(uint64_t count)
 {
     if (count == 0)
         return;
+    bool due = false;
     {
         std::lock_guard lock(m_mutex);
         Block block;
         block.silence = count;
         m_blocks.push_back(std::move(block));
         m_written += count;
+        due = notificationDueLocked();
     }
-    notifyData();
+    if (due)
+        notifyData();
 }
 
 void PlaybackQueue::addEvent(const SpeechEvent &event)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_events.push_back(event);
-    }
-    notifyData();
+    std::lock_guard lock(m_mutex);
+    m_events.push_back(event);
 }
 
 void PlaybackQueue::finish()
@@ -86,8 +98,10 @@ void PlaybackQueue::abandon()
 uint64_t PlaybackQueue::consume(int16_t *destination, uint64_t max)
 {
     uint64_t done = 0;
+    bool writerWaiting = false;
     {
         std::lock_guard lock(m_mutex);
+        writerWaiting = m_written - m_read >= HighWaterSamples;
         while (done < max && !m_blocks.empty()) {
             Block &block = m_blocks.front();
             const uint64_t take = std::min(max - done, block.size() - block.consumed);
@@ -106,7 +120,7 @@ uint64_t PlaybackQueue::consume(int16_t *destination, uint64_t max)
         }
         m_read += done;
     }
-    if (done > 0 && m_spaceAvailable)
+    if (done > 0 && writerWaiting && m_spaceAvailable)
         m_spaceAvailable();
     return done;
 }

@@ -18,9 +18,12 @@ class PlaybackQueue final : public SpeechOutput {
 public:
     /// Ten seconds of audio ahead of the reader.
     static constexpr uint64_t HighWaterSamples = 10 * SpeechSampleRate;
+    /// After the first samples, the reader is told about new audio once a second of
+    /// it has gathered (it also reads on its own timer), which keeps wake-ups few.
+    static constexpr uint64_t NotifyBatchSamples = SpeechSampleRate;
 
-    /// `dataAvailable` is called (from the worker) when there is something new to
-    /// read and no earlier call is still unanswered; `spaceAvailable` (from the
+    /// `dataAvailable` is called (from the worker) when the first samples, a further
+    /// batch of them or the end were written and no earlier call is still unanswered; `spaceAvailable` (from the
     /// reader) when the worker may write again.
     PlaybackQueue(std::function<void()> dataAvailable, std::function<void()> spaceAvailable);
 
@@ -58,6 +61,8 @@ private:
         uint64_t size() const { return samples.empty() ? silence : samples.size(); }
     };
     uint64_t consume(int16_t *destination, uint64_t max);
+    /// Called with the mutex held: whether the reader should hear of the new audio now.
+    bool notificationDueLocked();
     void notifyData();
 
     mutable std::mutex m_mutex;
@@ -65,6 +70,8 @@ private:
     std::vector<SpeechEvent> m_events;
     uint64_t m_written = 0;
     uint64_t m_read = 0;
+    uint64_t m_notifiedWritten = 0;
+    bool m_notifiedOnce = false;
     size_t m_bytes = 0;
     size_t m_peakBytes = 0;
     bool m_finished = false;

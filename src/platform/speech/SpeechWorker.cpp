@@ -13,7 +13,8 @@ namespace {
 /// of the channel's string, applies the volume as sample gain and writes to the output.
 class RunSink final : public SynthesisSink {
 public:
-    RunSink(Utterance &utterance, const SpeechPiece &piece) : m_utterance(utterance), m_location(piece.location)
+    RunSink(Utterance &utterance, const SpeechPiece &piece)
+        : m_utterance(utterance), m_text(piece.text), m_location(piece.location)
     {
         m_start = utterance.samples;
         const QString &text = piece.text;
@@ -48,10 +49,14 @@ public:
         const size_t last = m_utf16Of.size() - 1;
         const uint32_t begin = m_utf16Of[std::min<size_t>(codePoint, last)];
         const uint32_t end = m_utf16Of[std::min<size_t>(size_t(codePoint) + length, last)];
+        // The engine reads some symbols as several words; the extra ones point past the
+        // symbol, at white space, and are not reported.
+        if (end <= begin || QStringView(m_text).sliced(begin, end - begin).trimmed().isEmpty())
+            return;
         SpeechEvent event;
         event.kind = SpeechEvent::Kind::Word;
         event.sample = m_start + sample;
-        event.range = Range{m_location + begin, end > begin ? end - begin : 0};
+        event.range = Range{m_location + begin, end - begin};
         m_utterance.output->addEvent(event);
     }
 
@@ -66,6 +71,7 @@ public:
 
 private:
     Utterance &m_utterance;
+    const QString &m_text;
     uint64_t m_location;
     uint64_t m_start = 0;
     double m_gain = 1;
