@@ -418,7 +418,7 @@ std::optional<PropertyList> PropertyList::fromBytes(const QByteArray &bytes, For
     // libplist recurses without a limit and copies shared binary objects, so the
     // shape of the input is checked before it is handed over.
     const bool shapeOk = binary ? PropertyListScan::binaryShapeOk(bytes, maxDepth, maxNodes)
-                                : PropertyListScan::xmlShapeOk(bytes, maxDepth);
+                                : PropertyListScan::xmlShapeOk(bytes, maxDepth, maxNodes);
     if (!shapeOk) {
         fail(error, 3, QStringLiteral("The property list is malformed, nested too deeply or too large."));
         return std::nullopt;

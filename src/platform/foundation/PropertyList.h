@@ -11,8 +11,9 @@
 // (toUnsigned() gives the original back).
 //
 // Reading is safe against hostile bytes: oversized input, malformed or truncated
-// files, nesting deeper than maxDepth and binary files whose shared objects would
-// expand beyond maxNodes give no value, never a crash or an unbounded allocation.
+// files, nesting deeper than maxDepth and files of more than maxNodes values
+// (binary files counted with their shared objects expanded) give no value, never
+// a crash or an unbounded allocation.
 #include "Error.h"
 
 #include <QByteArray>
@@ -39,7 +40,7 @@ public:
     /// Limits applied when reading.
     static constexpr qsizetype maxInputSize = 256 * 1024 * 1024;
     static constexpr int maxDepth = 256;
-    static constexpr qint64 maxNodes = 4 * 1024 * 1024;
+    static constexpr qint64 maxNodes = 2 * 1024 * 1024;
 
     /// The none value (Type::None); it is not a property-list value and cannot be written.
     PropertyList() = default;

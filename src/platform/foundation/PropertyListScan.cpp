@@ -174,8 +174,9 @@ bool PropertyListScan::binaryShapeOk(const QByteArray &bytes, int maxDepth, qint
     return BinaryScan(bytes, maxDepth, maxNodes).run();
 }
 
-bool PropertyListScan::xmlShapeOk(const QByteArray &bytes, int maxDepth)
+bool PropertyListScan::xmlShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes)
 {
+    qint64 nodes = 0;
     const char *p = bytes.constData();
     const qsizetype n = bytes.size();
     QByteArray open; // first letters of the open elements
@@ -193,6 +194,11 @@ bool PropertyListScan::xmlShapeOk(const QByteArray &bytes, int maxDepth)
         qsizetype nameEnd = j;
         while (nameEnd < n && isNameChar(p[nameEnd]))
             ++nameEnd;
+        if (nameEnd == j)
+            continue; // "<?", "<!" and stray '<'
+        // Every value and key is one start tag: their count bounds the tree.
+        if (!closing && ++nodes > maxNodes)
+            return false;
         const QByteArray name = QByteArray::fromRawData(p + j, nameEnd - j);
         if (name != "array" && name != "dict" && name != "plist")
             continue;

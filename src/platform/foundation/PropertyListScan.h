@@ -15,10 +15,11 @@ public:
     /// maxDepth, at most maxNodes values once shared objects are expanded, and no
     /// dictionary key with a NUL character (libplist aborts on those).
     static bool binaryShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes);
-    /// An XML file whose <array>/<dict> nesting stays within maxDepth, without
-    /// NUL bytes or character references to NUL. Tags are counted wherever they
-    /// appear (also in comments), so the check can only be stricter than the parser.
-    static bool xmlShapeOk(const QByteArray &bytes, int maxDepth);
+    /// An XML file of at most maxNodes elements whose <array>/<dict> nesting
+    /// stays within maxDepth, without NUL bytes or character references to NUL.
+    /// Tags are counted wherever they appear (also in comments), so the check can
+    /// only be stricter than the parser.
+    static bool xmlShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes);
 };
 
 } // namespace orvane::platform

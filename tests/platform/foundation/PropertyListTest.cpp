@@ -176,6 +176,8 @@ TEST(PropertyList, hostileInputFailsCleanly)
         {"robustness: xml nested too deeply", nestedXml(PropertyList::maxDepth + 2)},
         {"robustness: xml close tag hiding nesting", "<plist><array></dict><array><array></array></plist>"},
         {"robustness: shared objects expanding exponentially", doublingBinary(60)},
+        {"robustness: more values than the limit",
+         "<plist><array>" + QByteArray("<true/>").repeated(PropertyList::maxNodes + 1) + "</array></plist>"},
         {"robustness: binary key with a NUL character", QByteArray::fromBase64(
              "YnBsaXN0MDDRAQJTYQBiCQgLDwAAAAAAAAEBAAAAAAAAAAMAAAAAAAAAAAAAAAAAAAAQ")},
         {"robustness: xml key with a NUL reference", "<plist><dict><key>a&#x00;b</key><true/></dict></plist>"},
