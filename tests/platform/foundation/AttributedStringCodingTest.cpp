@@ -355,6 +355,14 @@ TEST(AttributedStringCoding, damagedTextGivesNoObject)
         EXPECT_FALSE(AttributedStringCoding::unarchive(fakeArchive(row.write)));
     }
 
+    // The characters may come as a mutable string object.
+    const auto mutableString = AttributedStringCoding::unarchive(fakeArchive([](KeyedArchiver &c) {
+        c.encodeObject(ArchiveValue::fromString(QStringLiteral("abc"), QStringLiteral("NSMutableString")),
+                       QStringLiteral("NSString"));
+    }));
+    ASSERT_TRUE(mutableString);
+    EXPECT_EQ(*mutableString, AttributedString(QStringLiteral("abc")));
+
     // Well-formed run data after the last run is ignored, as the platform does.
     const auto extra = AttributedStringCoding::unarchive(fakeArchive(text(info({{2, 0}, {2, 1}, {7, 0}}))));
     ASSERT_TRUE(extra);

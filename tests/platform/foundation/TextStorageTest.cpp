@@ -3,6 +3,8 @@
 #include "platform/foundation/TextAttachment.h"
 #include "platform/foundation/TextStorage.h"
 
+#include <random>
+
 using namespace orvane::platform;
 
 namespace {
@@ -114,4 +116,37 @@ TEST(TextStorage, typedTextAfterATagDoesNotBecomeATag)
     EXPECT_TRUE(storage.attributedString().attributeAt(AttributeName::Attachment, 1).isNull());
     EXPECT_FALSE(storage.attributedString().attributeAt(AttributeName::Attachment, 0).isNull());
     EXPECT_EQ(recorder.edits, (std::vector<Edit>{{Chars | Attrs, {1, 2}, 2}}));
+}
+
+// Whatever edits a batch holds, its report covers every changed character: the text
+// before the range and after it is the same as before the batch.
+TEST(TextStorage, batchReportsCoverEveryChange)
+{
+    std::mt19937 rng(99);
+    auto pick = [&](uint64_t n) { return uint64_t(std::uniform_int_distribution<uint64_t>(0, n)(rng)); };
+    TextStorage storage;
+    storage.replaceCharacters(Range{0, 0}, QStringLiteral("The quick brown fox jumps over the lazy dog."));
+    Recorder recorder(storage);
+    for (int batch = 0; batch < 500; ++batch) {
+        const QString before = storage.string();
+        storage.beginEditing();
+        const int edits = 1 + int(pick(4));
+        for (int i = 0; i < edits; ++i) {
+            const uint64_t at = pick(storage.length());
+            const Range r{at, pick(std::min<uint64_t>(storage.length() - at, 5))};
+            if (pick(3) == 0)
+                storage.addAttribute(QStringLiteral("k"), int(pick(2)), r);
+            else
+                storage.replaceCharacters(r, QString(int(pick(4)), QChar(u'a' + int(pick(25)))));
+        }
+        storage.endEditing();
+        ASSERT_EQ(recorder.edits.size(), size_t(batch + 1));
+        const Edit e = recorder.edits.back();
+        const QString after = storage.string();
+        ASSERT_EQ(e.changeInLength, int64_t(after.size()) - int64_t(before.size()));
+        ASSERT_LE(e.range.end(), uint64_t(after.size()));
+        const qsizetype tail = after.size() - qsizetype(e.range.end());
+        ASSERT_EQ(before.left(qsizetype(e.range.location)), after.left(qsizetype(e.range.location))) << batch;
+        ASSERT_EQ(before.right(tail), after.right(tail)) << batch;
+    }
 }
