@@ -42,19 +42,6 @@ with zipfile.ZipFile(target, 'w', method) as archive:
             archive.write(path, os.path.relpath(path, source))
 )";
 
-class LevelDelegate : public ZipWrapperDelegate {
-public:
-    std::optional<uint32_t> compressLevelForFileWrapper(const FileWrapper &, ZipWrapper &) override { return 6; }
-};
-
-QByteArray sampleText(int lines)
-{
-    QByteArray out;
-    for (int line = 0; line < lines; ++line)
-        out += "Paragraph " + QByteArray::number(line) + ": the quick brown fox reads aloud.\n";
-    return out;
-}
-
 // The files a test puts on disk and in archives, by path ("x/" for folders).
 QMap<QString, QByteArray> sampleFiles()
 {
@@ -62,7 +49,7 @@ QMap<QString, QByteArray> sampleFiles()
     for (int index = 0; index < 5000; ++index)
         binary += char(index * 7 % 256);
     return {{QStringLiteral("a.txt"), "alpha\n"},
-            {QStringLiteral("big.txt"), sampleText(4000)},
+            {QStringLiteral("big.txt"), spokenText(4000)},
             {QStringLiteral("empty.txt"), ""},
             {QStringLiteral("folder/"), QByteArray()},
             {QStringLiteral("folder/inner.plist"), "<plist><dict/></plist>\n"},
@@ -151,7 +138,7 @@ TEST_F(ZipInterop, ourArchivesPassPythonZipfileAndUnzip)
     for (bool deflate : {false, true}) {
         SCOPED_TRACE(deflate ? "deflated" : "stored");
         const QString archive = path(deflate ? QStringLiteral("ours-deflated.zip") : QStringLiteral("ours-stored.zip"));
-        ASSERT_TRUE(sampleTree(deflate ? std::make_shared<LevelDelegate>() : nullptr)->writeToFile(archive, true, false));
+        ASSERT_TRUE(sampleTree(deflate ? std::make_shared<LevelDelegate>(6) : nullptr)->writeToFile(archive, true, false));
 
         QByteArray output;
         ASSERT_EQ(runProcess(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(PythonReadScript), archive},

@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <random>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -25,10 +26,7 @@ namespace {
 
 QByteArray text(int lines)
 {
-    QByteArray out;
-    for (int line = 0; line < lines; ++line)
-        out += "Sentence " + QByteArray::number(line) + " is spoken.\n";
-    return out;
+    return spokenText(lines);
 }
 
 TreeContents files(std::initializer_list<std::pair<const char *, QByteArray>> rows)
@@ -234,6 +232,22 @@ TEST(ZipReader, largeEntriesLiveInPrivateTemporaryFiles)
     EXPECT_TRUE(QFile::exists(*path)); // still held by `big`
     big.reset();
     EXPECT_FALSE(QFile::exists(*path));
+}
+
+TEST(ZipReader, temporaryFolderIsMadeOnceForAllThreads)
+{
+    std::vector<std::optional<QString>> paths(8);
+    std::vector<std::thread> threads;
+    for (size_t index = 0; index < paths.size(); ++index)
+        threads.emplace_back([&paths, index] { paths[index] = ZipWrapper::tempFolderPath(); });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const std::optional<QString> &path : paths) {
+        ASSERT_TRUE(path);
+        EXPECT_EQ(*path, *paths.front());
+    }
+    EXPECT_TRUE(ZipWrapper::generatedTempFilePathWithExtension(QStringLiteral("txt"))->startsWith(*paths.front() + "/"));
+    EXPECT_TRUE(ZipWrapper::generatedTempFilePathWithExtension(QStringLiteral("txt"))->endsWith(QLatin1String(".txt")));
 }
 
 TEST(ZipReader, factories)

@@ -49,6 +49,27 @@ QByteArray buildArchive(const std::vector<TestEntry> &entries)
     return buffer.data();
 }
 
+QByteArray spokenText(int lines)
+{
+    QByteArray out;
+    for (int line = 0; line < lines; ++line)
+        out += "Sentence " + QByteArray::number(line) + " of a text that is read aloud.\n";
+    return out;
+}
+
+bool writeEntries(ZipWrapper &tree, QByteArray *bytes)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    uint32_t written = 0;
+    const bool ok = tree.writeFileWrappers(tree.fileWrappers(), tree, QString(), &buffer, written, nullptr);
+    if (ok && written != uint32_t(buffer.size()))
+        return false;
+    if (bytes)
+        *bytes = buffer.data();
+    return ok;
+}
+
 QByteArray deflated(const QByteArray &data)
 {
     return ZipWrapper::compressedData(data, 9).value_or(QByteArray());

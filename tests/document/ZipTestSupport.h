@@ -32,6 +32,25 @@ struct TestEntry {
 /// An archive of local headers, data, central directory and end record.
 QByteArray buildArchive(const std::vector<TestEntry> &entries);
 
+/// Answers one deflate level for every entry.
+class LevelDelegate : public ZipWrapperDelegate {
+public:
+    explicit LevelDelegate(uint32_t level) : m_level(level) {}
+    std::optional<uint32_t> compressLevelForFileWrapper(const platform::FileWrapper &, ZipWrapper &) override
+    {
+        return m_level;
+    }
+
+private:
+    uint32_t m_level;
+};
+
+/// Compressible text of `lines` numbered lines.
+QByteArray spokenText(int lines);
+
+/// The local entries `tree` writes for its children (no central directory); false when the writer fails.
+bool writeEntries(ZipWrapper &tree, QByteArray *bytes = nullptr);
+
 /// Raw deflate of `data` (which must shrink).
 QByteArray deflated(const QByteArray &data);
 

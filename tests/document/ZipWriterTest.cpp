@@ -20,15 +20,6 @@ using platform::FileWrapperPtr;
 
 namespace {
 
-class LevelDelegate : public ZipWrapperDelegate {
-public:
-    explicit LevelDelegate(uint32_t level) : m_level(level) {}
-    std::optional<uint32_t> compressLevelForFileWrapper(const FileWrapper &, ZipWrapper &) override { return m_level; }
-
-private:
-    uint32_t m_level;
-};
-
 struct CentralEntry {
     QString name;
     SFileHeader header;
@@ -55,10 +46,7 @@ std::vector<CentralEntry> centralEntries(const QByteArray &archive)
 
 QByteArray sampleText()
 {
-    QByteArray text;
-    for (int line = 0; line < 400; ++line)
-        text += "Line " + QByteArray::number(line) + " of a text that is read aloud.\n";
-    return text;
+    return spokenText(400);
 }
 
 std::shared_ptr<ZipWrapper> sampleTree(std::shared_ptr<ZipWrapperDelegate> delegate = {})
@@ -171,16 +159,13 @@ TEST(ZipWriter, entriesThatDoNotShrinkAreStored)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         ZipWrapper tree({{QStringLiteral("entry"), FileWrapper::regularFileWithContents(row.data)}}, row.delegate);
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        uint32_t written = 0;
-        ASSERT_TRUE(tree.writeFileWrappers(tree.fileWrappers(), tree, QString(), &buffer, written, nullptr));
-        EXPECT_EQ(written, uint32_t(buffer.size()));
+        QByteArray bytes;
+        ASSERT_TRUE(writeEntries(tree, &bytes));
         SLocalFileHeader local;
-        ZKReadSLocalFileHeader(local, buffer.data());
+        ZKReadSLocalFileHeader(local, bytes);
         EXPECT_EQ(local.CompressionMethod, ZipMethodStored);
         EXPECT_EQ(local.CompressedSize, uint32_t(row.data.size()));
-        EXPECT_EQ(buffer.data().mid(30 + 5), row.data);
+        EXPECT_EQ(bytes.mid(30 + 5), row.data);
         if (row.data == sampleText()) {
             if (storedCrc) {
                 EXPECT_EQ(local.CRC32, *storedCrc);
@@ -230,17 +215,11 @@ TEST(ZipWriter, refusesNamesThatLeaveTheTree)
     for (const char *key : keys) {
         SCOPED_TRACE(key);
         ZipWrapper tree({{QString::fromUtf8(key), FileWrapper::regularFileWithContents("x")}});
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        uint32_t written = 0;
-        EXPECT_FALSE(tree.writeFileWrappers(tree.fileWrappers(), tree, QString(), &buffer, written, nullptr));
+        EXPECT_FALSE(writeEntries(tree));
     }
     // An ordinary backslash inside a name is kept.
     ZipWrapper tree({{QStringLiteral("a\\b"), FileWrapper::regularFileWithContents("x")}});
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    uint32_t written = 0;
-    EXPECT_TRUE(tree.writeFileWrappers(tree.fileWrappers(), tree, QString(), &buffer, written, nullptr));
+    EXPECT_TRUE(writeEntries(tree));
 }
 
 TEST(ZipWriter, compressedDataFitsOrIsNone)
