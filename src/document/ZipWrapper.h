@@ -48,6 +48,8 @@ class ZipWrapper : public platform::FileWrapper {
 public:
     /// Archives, entries and offsets are limited to 32 bits.
     static constexpr uint64_t ArchiveSizeLimit = 0xFFFFFFFFull;
+    /// The most nodes (entries and the folders their paths imply) a read tree holds.
+    static constexpr uint64_t MaximumNodes = 262144;
     /// Entries from this size on are kept in temporary files, not in memory.
     static constexpr uint32_t LargeEntryThreshold = 10485761;
 
@@ -169,6 +171,8 @@ private:
     // Compressed bytes the reader may still inflate, so hostile archives cannot keep
     // it busy with entries that fail late.
     uint64_t m_inflateBudget = 0;
+    // Nodes made by the read so far.
+    uint64_t m_nodesMade = 0;
     // Central records collected during a write.
     std::vector<ZipFileHeader> m_fileHeaders;
 };

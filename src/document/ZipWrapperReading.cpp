@@ -35,6 +35,12 @@ QByteArray localSignatureBytes()
     return bytes;
 }
 
+// Names in log lines: enough to recognise, never kilobytes.
+QString shownName(const QString &name)
+{
+    return name.size() > 120 ? name.left(120) + QStringLiteral("…") : name;
+}
+
 QString extensionOfLastComponent(const QString &name)
 {
     const QString last = name.section(QLatin1Char('/'), -1);
@@ -149,20 +155,27 @@ bool ZipWrapper::addFileWrapperForPath(const QString &path, const SZipFileInfo &
     if (isDirectoryEntry)
         name.chop(1);
     if (!isSafeZipEntryName(name)) {
-        OV_LOG(QStringLiteral("Refused the archive entry \"%1\".").arg(path));
+        OV_LOG(QStringLiteral("Refused the archive entry \"%1\".").arg(shownName(path)));
         return false;
     }
     const QStringList components = name.split(QLatin1Char('/'));
 
     // A path through a regular file is refused before any contents are made.
     const FileWrapper *directory = this;
-    for (qsizetype index = 0; index + 1 < components.size() && directory; ++index) {
-        const auto found = directory->fileWrappers().find(components.at(index));
+    qsizetype existingLevels = 0;
+    for (; existingLevels + 1 < components.size(); ++existingLevels) {
+        const auto found = directory->fileWrappers().find(components.at(existingLevels));
         if (found == directory->fileWrappers().end())
             break;
         if (!found->second->isDirectory())
             return false;
         directory = found->second.get();
+    }
+    // Deep paths make many implicit folders from few bytes: the tree has a ceiling.
+    const uint64_t newNodes = uint64_t(components.size() - existingLevels);
+    if (m_nodesMade + newNodes > MaximumNodes) {
+        OV_LOG(QStringLiteral("Refused the archive entry \"%1\": too many entries.").arg(shownName(path)));
+        return false;
     }
 
     FileWrapperPtr node;
@@ -175,7 +188,10 @@ bool ZipWrapper::addFileWrapperForPath(const QString &path, const SZipFileInfo &
         if (const std::optional<DataLocation> location = locateData(entry); location && location->length > 0)
             m_takenRanges.emplace(location->offset, location->offset + location->length);
     }
-    return placeNode(components, node);
+    if (!placeNode(components, node))
+        return false;
+    m_nodesMade += newNodes;
+    return true;
 }
 
 bool ZipWrapper::placeNode(const QStringList &components, const FileWrapperPtr &node)

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -183,6 +184,31 @@ TEST(ZipReader, hostileRecordsAreRefused)
     qToLittleEndian<uint32_t>(0, shared.data() + directory + 46 + 1 + 42);
     shared[30 + 1 + text(20).size()] = 'X'; // b's own local header is gone
     EXPECT_EQ(read(shared), files({{"a", text(20)}}));
+}
+
+TEST(ZipReader, deepPathsCannotGrowTheTreeWithoutBound)
+{
+    // Each name of 4 KB implies about 2,000 folders.
+    std::vector<TestEntry> entries;
+    const int count = int(ZipWrapper::MaximumNodes / 2000) + 4;
+    for (int index = 0; index < count; ++index) {
+        QByteArray name = "p" + QByteArray::number(index);
+        while (name.size() < 4090)
+            name += "/a";
+        entries.emplace_back(name + "/f", "x");
+    }
+    const std::shared_ptr<ZipWrapper> wrapper = ZipWrapper::fromData(buildArchive(entries));
+    ASSERT_TRUE(wrapper);
+    std::function<uint64_t(const FileWrapper &)> countNodes = [&](const FileWrapper &directory) {
+        uint64_t nodes = directory.fileWrappers().size();
+        for (const auto &[key, child] : directory.fileWrappers())
+            nodes += countNodes(*child);
+        return nodes;
+    };
+    EXPECT_LE(countNodes(*wrapper), ZipWrapper::MaximumNodes);
+    EXPECT_GT(countNodes(*wrapper), ZipWrapper::MaximumNodes - 4000);
+    EXPECT_TRUE(wrapper->fileWrappers().count(QStringLiteral("p0")));
+    EXPECT_FALSE(wrapper->fileWrappers().count(QStringLiteral("p%1").arg(count - 1)));
 }
 
 TEST(ZipReader, emptyFiles)
