@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QThread>
+#include <QUrl>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -286,6 +287,8 @@ SpeechStatusCode SpeechSynthesizer::countVoices(int64_t *count)
         return SpeechErrorBadParameter;
     std::lock_guard lock(m_core->mutex);
     m_core->loadVoicesLocked();
+    if (m_core->voiceList.empty())
+        return SpeechErrorEngineUnavailable; // an engine without a single voice cannot speak
     *count = int64_t(m_core->voiceList.size());
     return SpeechNoError;
 }
@@ -356,7 +359,7 @@ SpeechStatusCode SpeechSynthesizer::speechChannelNew(const SpeechVoiceSpec *voic
     std::lock_guard lock(m_core->mutex);
     const SpeechVoiceDescription *found = m_core->voiceLocked(voice);
     if (!found)
-        return SpeechErrorVoiceNotFound;
+        return m_core->voiceList.empty() ? SpeechErrorEngineUnavailable : SpeechErrorVoiceNotFound;
     auto state = std::make_shared<ChannelState>();
     state->id = m_core->nextChannel++;
     state->voice = *found;
@@ -501,7 +504,7 @@ SpeechStatusCode SpeechSynthesizer::continueSpeech(SpeechChannel channel)
         QMetaObject::invokeMethod(stream.data(), [stream] {
             if (stream)
                 stream->resume();
-        }, Qt::QueuedConnection);
+        }, onMainThread() ? Qt::DirectConnection : Qt::QueuedConnection);
     }
     return SpeechNoError;
 }
@@ -591,6 +594,13 @@ SpeechStatusCode SpeechSynthesizer::setSpeechProperty(SpeechChannel channel, Spe
         return SpeechNoError;
     }
     case SpeechProperty::OutputToFile:
+        if (value.metaType().id() == QMetaType::QUrl) {
+            const QUrl url = value.toUrl();
+            if (!url.isEmpty() && !url.isLocalFile())
+                return SpeechErrorBadParameter;
+            state->outputFile = url.toLocalFile();
+            return SpeechNoError;
+        }
         if (value.isValid() && !value.isNull() && value.metaType().id() != QMetaType::QString)
             return SpeechErrorBadParameter;
         state->outputFile = value.toString();

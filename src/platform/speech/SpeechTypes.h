@@ -26,7 +26,7 @@ inline constexpr SpeechStatusCode SpeechErrorUnknownProperty = -3004;
 inline constexpr SpeechStatusCode SpeechErrorNotSupported = -3005;
 /// The output file could not be created.
 inline constexpr SpeechStatusCode SpeechErrorOutputFailed = -3006;
-/// The synthesizer engine could not be started.
+/// The synthesizer engine could not be started or lists no voice at all.
 inline constexpr SpeechStatusCode SpeechErrorEngineUnavailable = -3007;
 /// A voice index outside 1…count.
 inline constexpr SpeechStatusCode SpeechErrorVoiceIndexOutOfRange = -3008;
@@ -93,7 +93,9 @@ enum class SpeechPauseMode { Immediate, EndOfWord, EndOfSentence };
 /// Value types (QVariant): Rate, Volume, PitchBase, PitchMod double; CharacterMode,
 /// NumberMode, InputMode QString (the Speech…Mode constants, case-insensitive on
 /// write); Status SpeechStatusInfo (read only); RefCon quint64; OutputToFile QString
-/// path of an AIFF file, a null or empty string meaning the speakers.
+/// path (or local-file QUrl on write) of an AIFF file, null or empty meaning the speakers.
+/// Pitch: 0…127 is accepted, 50 is the voice's own pitch (base) and pitch range (mod);
+/// values above 100 are spoken as 100.
 enum class SpeechProperty {
     Rate,
     Volume,

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <cmath>
 
 #include "SpeechTestSupport.h"
@@ -269,12 +270,26 @@ TEST(SpeechChannel, statusCodesForBadRequests)
     EXPECT_EQ(synth.voiceAtIndex(count + 1, &spec), SpeechErrorVoiceIndexOutOfRange);
     EXPECT_EQ(synth.voiceAtIndex(count, &spec), SpeechNoError);
 
+    EXPECT_EQ(synth.setSpeechProperty(channel, SpeechProperty::OutputToFile, QUrl(QStringLiteral("https://example.com/a.aiff"))),
+              SpeechErrorBadParameter);
+    EXPECT_EQ(synth.setSpeechProperty(channel, SpeechProperty::OutputToFile, QUrl::fromLocalFile(QStringLiteral("/tmp/a.aiff"))),
+              SpeechNoError);
+    synth.copySpeechProperty(channel, SpeechProperty::OutputToFile, &value);
+    EXPECT_EQ(value.toString(), QStringLiteral("/tmp/a.aiff"));
+
     ASSERT_EQ(synth.speechChannelDispose(channel), SpeechNoError);
     EXPECT_EQ(synth.speakString(channel, QStringLiteral("x")), SpeechErrorChannelNotFound);
     EXPECT_EQ(synth.stopSpeech(channel), SpeechErrorChannelNotFound);
     EXPECT_EQ(synth.setSpeechProperty(channel, SpeechProperty::Rate, 200.0), SpeechErrorChannelNotFound);
     EXPECT_EQ(synth.copySpeechProperty(channel, SpeechProperty::Status, &value), SpeechErrorChannelNotFound);
     EXPECT_EQ(synth.speechChannelDispose(channel), SpeechErrorChannelNotFound);
+
+    // An engine without any voice cannot open channels.
+    setup.engine->setVoices({});
+    synth.reloadVoices();
+    EXPECT_EQ(synth.countVoices(&count), SpeechErrorEngineUnavailable);
+    EXPECT_EQ(synth.speechChannelNew(nullptr, &channel), SpeechErrorEngineUnavailable);
+    EXPECT_FALSE(synth.defaultVoice().has_value());
 }
 
 TEST(SpeechChannel, fileOutputAppliesVolumeAndReportsDoneWhenComplete)
