@@ -134,6 +134,14 @@ struct SpeechSynthesizer::Core : std::enable_shared_from_this<SpeechSynthesizer:
         return it == channels.end() ? nullptr : it->second;
     }
 
+    /// Runs `function` on the channel's state with the lock held; ChannelNotFound when there is none.
+    template <typename Function> SpeechStatusCode withChannel(SpeechChannel id, Function function)
+    {
+        std::lock_guard lock(mutex);
+        const auto state = channelLocked(id);
+        return state ? function(*state) : SpeechErrorChannelNotFound;
+    }
+
     /// Ends the utterance in progress so that nothing more of it is reported.
     /// Returns the stream to dispose of outside the lock.
     QPointer<PlaybackStream> stopLocked(ChannelState &channel)
@@ -444,61 +452,55 @@ SpeechStatusCode SpeechSynthesizer::speakString(SpeechChannel channel, const QSt
 SpeechStatusCode SpeechSynthesizer::stopSpeech(SpeechChannel channel)
 {
     QPointer<PlaybackStream> stream;
-    {
-        std::lock_guard lock(m_core->mutex);
-        const auto state = m_core->channelLocked(channel);
-        if (!state)
-            return SpeechErrorChannelNotFound;
-        if (!state->busy)
-            return SpeechNoError;
-        stream = m_core->stopLocked(*state);
-    }
+    const SpeechStatusCode status = m_core->withChannel(channel, [&](ChannelState &state) {
+        if (state.busy)
+            stream = m_core->stopLocked(state);
+        return SpeechNoError;
+    });
     disposeStream(stream);
     m_core->worker->wake();
-    return SpeechNoError;
+    return status;
 }
 
 SpeechStatusCode SpeechSynthesizer::pauseSpeechAt(SpeechChannel channel, SpeechPauseMode mode)
 {
     QPointer<PlaybackStream> stream;
-    {
-        std::lock_guard lock(m_core->mutex);
-        const auto state = m_core->channelLocked(channel);
-        if (!state)
-            return SpeechErrorChannelNotFound;
-        if (!state->busy || state->paused)
+    const SpeechStatusCode status = m_core->withChannel(channel, [&](ChannelState &state) {
+        if (!state.busy || state.paused)
             return SpeechNoError;
-        state->paused = true;
-        state->pauseMode = mode;
+        state.paused = true;
+        state.pauseMode = mode;
         // Speech to a file pauses between steps; the speakers pause where asked and
         // may buffer up to that point.
-        if (mode == SpeechPauseMode::Immediate || !state->queue)
-            state->utterance->paused = true;
-        stream = state->stream;
-    }
+        if (mode == SpeechPauseMode::Immediate || !state.queue)
+            state.utterance->paused = true;
+        stream = state.stream;
+        return SpeechNoError;
+    });
     if (stream) {
         QMetaObject::invokeMethod(stream.data(), [stream, mode] {
             if (stream)
                 stream->pause(mode);
         }, onMainThread() ? Qt::DirectConnection : Qt::QueuedConnection);
     }
-    return SpeechNoError;
+    return status;
 }
 
 SpeechStatusCode SpeechSynthesizer::continueSpeech(SpeechChannel channel)
 {
     QPointer<PlaybackStream> stream;
-    {
-        std::lock_guard lock(m_core->mutex);
-        const auto state = m_core->channelLocked(channel);
-        if (!state)
-            return SpeechErrorChannelNotFound;
-        if (!state->busy || !state->paused)
-            return SpeechNoError;
-        state->paused = false;
-        state->utterance->paused = false;
-        stream = state->stream;
-    }
+    bool resumed = false;
+    const SpeechStatusCode status = m_core->withChannel(channel, [&](ChannelState &state) {
+        if (state.busy && state.paused) {
+            state.paused = false;
+            state.utterance->paused = false;
+            stream = state.stream;
+            resumed = true;
+        }
+        return SpeechNoError;
+    });
+    if (!resumed)
+        return status;
     m_core->worker->wake();
     if (stream) {
         QMetaObject::invokeMethod(stream.data(), [stream] {
@@ -506,7 +508,7 @@ SpeechStatusCode SpeechSynthesizer::continueSpeech(SpeechChannel channel)
                 stream->resume();
         }, onMainThread() ? Qt::DirectConnection : Qt::QueuedConnection);
     }
-    return SpeechNoError;
+    return status;
 }
 
 SpeechStatusCode SpeechSynthesizer::copySpeechProperty(SpeechChannel channel, SpeechProperty property, QVariant *value)
@@ -612,22 +614,18 @@ SpeechStatusCode SpeechSynthesizer::setSpeechProperty(SpeechChannel channel, Spe
 
 SpeechStatusCode SpeechSynthesizer::setSpeechDoneCallback(SpeechChannel channel, SpeechDoneCallback callback)
 {
-    std::lock_guard lock(m_core->mutex);
-    const auto state = m_core->channelLocked(channel);
-    if (!state)
-        return SpeechErrorChannelNotFound;
-    state->done = std::move(callback);
-    return SpeechNoError;
+    return m_core->withChannel(channel, [&](ChannelState &state) {
+        state.done = std::move(callback);
+        return SpeechNoError;
+    });
 }
 
 SpeechStatusCode SpeechSynthesizer::setWordCallback(SpeechChannel channel, SpeechWordCallback callback)
 {
-    std::lock_guard lock(m_core->mutex);
-    const auto state = m_core->channelLocked(channel);
-    if (!state)
-        return SpeechErrorChannelNotFound;
-    state->word = std::move(callback);
-    return SpeechNoError;
+    return m_core->withChannel(channel, [&](ChannelState &state) {
+        state.word = std::move(callback);
+        return SpeechNoError;
+    });
 }
 
 size_t SpeechSynthesizer::bufferedAudioPeakBytes(SpeechChannel channel)

@@ -36,6 +36,14 @@ struct FakeSetup {
             drainEvents();
         }
     }
+    /// Moves the clock on until `condition` holds (false after five seconds of real time).
+    bool advanceUntil(const std::function<bool()> &condition)
+    {
+        return waitFor([&] {
+            advance(5);
+            return condition();
+        });
+    }
     std::shared_ptr<FakeSynthesizer> engine;
     std::shared_ptr<ManualSpeechClock> clock;
     SpeechSynthesizer synthesizer;
@@ -93,10 +101,7 @@ TEST(SpeechChannel, stopEndsReportsAtOnce)
     FakeSetup setup(true);
     RecordingChannel channel(setup.synthesizer);
     setup.synthesizer.speakString(channel.channel, QStringLiteral("one two three four five six"));
-    ASSERT_TRUE(waitFor([&] {
-        setup.advance(5);
-        return !channel.words.empty();
-    }));
+    ASSERT_TRUE(setup.advanceUntil([&] { return !channel.words.empty(); }));
     const size_t heard = channel.words.size();
     EXPECT_EQ(setup.synthesizer.stopSpeech(channel.channel), SpeechNoError);
     EXPECT_FALSE(channel.status().outputBusy);
@@ -107,10 +112,7 @@ TEST(SpeechChannel, stopEndsReportsAtOnce)
     // Stopping an idle channel is fine, and a new utterance reports again.
     EXPECT_EQ(setup.synthesizer.stopSpeech(channel.channel), SpeechNoError);
     setup.synthesizer.speakString(channel.channel, QStringLiteral("again"));
-    ASSERT_TRUE(waitFor([&] {
-        setup.advance(5);
-        return channel.doneCount == 1;
-    }));
+    ASSERT_TRUE(setup.advanceUntil([&] { return channel.doneCount == 1; }));
     EXPECT_EQ(channel.wordTexts().back(), QStringLiteral("again"));
 }
 
@@ -121,10 +123,7 @@ TEST(SpeechChannel, speakingAgainReplacesTheUtteranceWithoutADoneReport)
     setup.synthesizer.speakString(channel.channel, QStringLiteral("first utterance here"));
     setup.advance(20);
     setup.synthesizer.speakString(channel.channel, QStringLiteral("second"));
-    ASSERT_TRUE(waitFor([&] {
-        setup.advance(5);
-        return channel.doneCount > 0;
-    }));
+    ASSERT_TRUE(setup.advanceUntil([&] { return channel.doneCount > 0; }));
     setup.advance(200);
     EXPECT_EQ(channel.doneCount, 1);
     EXPECT_EQ(channel.wordTexts().back(), QStringLiteral("second"));
@@ -136,10 +135,7 @@ TEST(SpeechChannel, pauseHoldsPlaybackUntilContinued)
     RecordingChannel channel(setup.synthesizer);
     const QString text = QStringLiteral("alpha beta gamma delta");
     setup.synthesizer.speakString(channel.channel, text);
-    ASSERT_TRUE(waitFor([&] {
-        setup.advance(5);
-        return !channel.words.empty();
-    }));
+    ASSERT_TRUE(setup.advanceUntil([&] { return !channel.words.empty(); }));
     ASSERT_EQ(setup.synthesizer.pauseSpeechAt(channel.channel, SpeechPauseMode::Immediate), SpeechNoError);
     const size_t heard = channel.words.size();
     SpeechStatusInfo status = channel.status();
@@ -151,10 +147,7 @@ TEST(SpeechChannel, pauseHoldsPlaybackUntilContinued)
     EXPECT_EQ(channel.words.size(), heard);
     EXPECT_EQ(channel.doneCount, 0);
     ASSERT_EQ(setup.synthesizer.continueSpeech(channel.channel), SpeechNoError);
-    ASSERT_TRUE(waitFor([&] {
-        setup.advance(5);
-        return channel.doneCount == 1;
-    }));
+    ASSERT_TRUE(setup.advanceUntil([&] { return channel.doneCount == 1; }));
     EXPECT_EQ(channel.wordTexts(), (QStringList{"alpha", "beta", "gamma", "delta"}));
     EXPECT_FALSE(channel.status().outputPaused);
 }
@@ -164,18 +157,12 @@ TEST(SpeechChannel, pauseAtEndOfWordStopsBeforeTheNextWord)
     FakeSetup setup(true);
     RecordingChannel channel(setup.synthesizer);
     setup.synthesizer.speakString(channel.channel, QStringLiteral("alpha beta gamma delta"));
-    ASSERT_TRUE(waitFor([&] {
-        setup.advance(5);
-        return !channel.words.empty();
-    }));
+    ASSERT_TRUE(setup.advanceUntil([&] { return !channel.words.empty(); }));
     setup.synthesizer.pauseSpeechAt(channel.channel, SpeechPauseMode::EndOfWord);
     setup.advance(2000);
     EXPECT_EQ(channel.words.size(), 1u);
     setup.synthesizer.continueSpeech(channel.channel);
-    ASSERT_TRUE(waitFor([&] {
-        setup.advance(5);
-        return channel.doneCount == 1;
-    }));
+    ASSERT_TRUE(setup.advanceUntil([&] { return channel.doneCount == 1; }));
     EXPECT_EQ(channel.words.size(), 4u);
 }
 
@@ -208,10 +195,7 @@ TEST(SpeechChannel, hugeSilenceIsStreamedNotAllocated)
     FakeSetup setup(true);
     RecordingChannel channel(setup.synthesizer);
     setup.synthesizer.speakString(channel.channel, QStringLiteral("a [[slnc 99999999]] b"));
-    ASSERT_TRUE(waitFor([&] {
-        setup.advance(5);
-        return channel.words.size() == 1;
-    }));
+    ASSERT_TRUE(setup.advanceUntil([&] { return channel.words.size() == 1; }));
     setup.advance(3000);
     EXPECT_EQ(channel.words.size(), 1u);
     EXPECT_TRUE(channel.status().outputBusy);
@@ -326,10 +310,7 @@ TEST(SpeechChannel, refConReachesTheCallbacksAndDisposedChannelsStaySilent)
     synth.setWordCallback(channel, [&](SpeechChannel, uint64_t refCon, const QString &, Range) { refCons.push_back(refCon); });
     synth.setSpeechProperty(channel, SpeechProperty::RefCon, QVariant::fromValue<quint64>(77));
     synth.speakString(channel, QStringLiteral("one two three"));
-    ASSERT_TRUE(waitFor([&] {
-        setup.advance(5);
-        return !refCons.empty();
-    }));
+    ASSERT_TRUE(setup.advanceUntil([&] { return !refCons.empty(); }));
     EXPECT_EQ(refCons.front(), 77u);
     const size_t heard = refCons.size();
     synth.speechChannelDispose(channel);
