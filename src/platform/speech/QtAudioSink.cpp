@@ -19,17 +19,6 @@ std::unique_ptr<AudioSink> AudioSink::createDefault()
     return std::make_unique<QtAudioSink>();
 }
 
-qint64 QtAudioSink::QueueDevice::bytesAvailable() const
-{
-    return qint64(m_queue->buffered()) * 2 + QIODevice::bytesAvailable();
-}
-
-qint64 QtAudioSink::QueueDevice::readData(char *data, qint64 maxSize)
-{
-    const size_t samples = size_t(std::max<qint64>(0, maxSize / 2));
-    return qint64(m_queue->read(reinterpret_cast<int16_t *>(data), samples)) * 2;
-}
-
 QtAudioSink::QtAudioSink() = default;
 
 QtAudioSink::~QtAudioSink() { stop(); }
@@ -47,18 +36,29 @@ bool QtAudioSink::start(PlaybackQueue *queue)
         OV_LOG(QStringLiteral("The sound device does not take 16-bit mono audio at %1 Hz.").arg(SpeechSampleRate));
         return false;
     }
-    m_queue = queue;
     m_sink = std::make_unique<QAudioSink>(device, format);
-    m_device = std::make_unique<QueueDevice>(queue);
-    m_device->open(QIODevice::ReadOnly);
-    m_sink->start(m_device.get());
-    if (m_sink->error() != QAudio::NoError) {
+    m_device = m_sink->start();
+    if (!m_device || m_sink->error() != QAudio::NoError) {
         OV_LOG(QStringLiteral("QAudioSink::start: Error #%1 returned.").arg(int(m_sink->error())));
         m_sink.reset();
-        m_device.reset();
+        m_device = nullptr;
         return false;
     }
+    m_queue = queue;
     return true;
+}
+
+void QtAudioSink::pump()
+{
+    if (!m_sink || !m_device || !m_queue)
+        return;
+    const size_t room = size_t(std::max<qsizetype>(0, m_sink->bytesFree())) / 2;
+    if (room == 0)
+        return;
+    m_buffer.resize(room);
+    const size_t count = m_queue->read(m_buffer.data(), room);
+    if (count > 0)
+        m_device->write(reinterpret_cast<const char *>(m_buffer.data()), qint64(count) * 2);
 }
 
 void QtAudioSink::suspend()
@@ -79,7 +79,7 @@ void QtAudioSink::stop()
         m_sink->stop();
         m_sink.reset();
     }
-    m_device.reset();
+    m_device = nullptr;
     m_queue = nullptr;
 }
 
@@ -87,10 +87,10 @@ uint64_t QtAudioSink::playedSamples() const
 {
     if (!m_sink || !m_queue)
         return 0;
-    // What the device has processed, never more than was handed to it.
     const uint64_t handedOver = m_queue->readPosition();
     if (m_sink->state() == QAudio::IdleState && m_queue->buffered() == 0)
         return handedOver; // the device ran dry: everything it was given has been heard
+    // What the device has processed, never more than was handed to it.
     const uint64_t processed = uint64_t(m_sink->processedUSecs()) * SpeechSampleRate / 1000000;
     return std::min(processed, handedOver);
 }

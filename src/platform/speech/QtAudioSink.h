@@ -1,7 +1,10 @@
 #pragma once
-// The sound device through Qt Multimedia (Int16, mono, 22050 Hz, pull mode).
+// The sound device through Qt Multimedia (Int16, mono, 22050 Hz). Samples are
+// pushed to the device on every pump, as much as it has room for, so that an
+// underrun simply ends when more audio arrives.
 #include <QIODevice>
 #include <memory>
+#include <vector>
 
 #include "AudioSink.h"
 
@@ -19,26 +22,13 @@ public:
     void resume() override;
     void stop() override;
     uint64_t playedSamples() const override;
+    void pump() override;
 
 private:
-    /// Hands the queue's samples to the device as bytes.
-    class QueueDevice final : public QIODevice {
-    public:
-        explicit QueueDevice(PlaybackQueue *queue) : m_queue(queue) {}
-        qint64 bytesAvailable() const override;
-        bool isSequential() const override { return true; }
-
-    protected:
-        qint64 readData(char *data, qint64 maxSize) override;
-        qint64 writeData(const char *, qint64) override { return -1; }
-
-    private:
-        PlaybackQueue *m_queue;
-    };
-
     std::unique_ptr<QAudioSink> m_sink;
-    std::unique_ptr<QueueDevice> m_device;
+    QIODevice *m_device = nullptr; // owned by m_sink
     PlaybackQueue *m_queue = nullptr;
+    std::vector<int16_t> m_buffer;
 };
 
 } // namespace orvane::platform

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QCoreApplication>
+#include <QThread>
+#include <thread>
 #include <cmath>
 
 #include "SpeechTestSupport.h"
@@ -316,4 +319,36 @@ TEST(SpeechChannel, refConReachesTheCallbacksAndDisposedChannelsStaySilent)
     synth.speechChannelDispose(channel);
     setup.advance(500);
     EXPECT_EQ(refCons.size(), heard);
+}
+
+TEST(SpeechChannel, speechStartedOnAnotherThreadReportsOnTheMainThread)
+{
+    FakeSetup setup(false);
+    SpeechSynthesizer &synth = setup.synthesizer;
+    QTemporaryDir dir;
+    SpeechChannel channel = 0;
+    synth.speechChannelNew(nullptr, &channel);
+    bool wordsOnMain = true;
+    int words = 0;
+    int done = 0;
+    synth.setWordCallback(channel, [&](SpeechChannel, uint64_t, const QString &, Range) {
+        wordsOnMain = wordsOnMain && QThread::currentThread() == QCoreApplication::instance()->thread();
+        ++words;
+    });
+    synth.setSpeechDoneCallback(channel, [&](SpeechChannel, uint64_t) {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        ++done;
+    });
+    SpeechStatusCode status = -1;
+    std::thread exporter([&] {
+        synth.setSpeechProperty(channel, SpeechProperty::OutputToFile, dir.filePath(QStringLiteral("segment.aiff")));
+        status = synth.speakString(channel, QStringLiteral("exported segment text"));
+    });
+    exporter.join();
+    ASSERT_EQ(status, SpeechNoError);
+    ASSERT_TRUE(waitFor([&] { return done == 1; }));
+    EXPECT_EQ(words, 3);
+    EXPECT_TRUE(wordsOnMain);
+    EXPECT_EQ(readSamples(dir.filePath(QStringLiteral("segment.aiff"))).size(), FakeSynthesizer::samplesFor(21, SpeechRateDefault, false));
+    synth.speechChannelDispose(channel);
 }
