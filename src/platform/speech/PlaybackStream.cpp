@@ -44,10 +44,15 @@ void PlaybackStream::pump()
         m_events.erase(m_events.begin(), m_events.begin() + qsizetype(m_nextEvent));
         m_nextEvent = 0;
     }
+    // Every event is written before the end is marked, so reading the mark first
+    // means that the events taken next are all there are.
+    const bool finished = m_queue->isFinished();
     m_queue->takeEvents(m_events);
     const uint64_t played = m_sink->playedSamples();
+    // Once the last sample has been heard, events placed beyond it are due as well.
+    const bool drained = finished && m_queue->buffered() == 0 && played >= m_queue->writePosition();
     QPointer<PlaybackStream> self(this);
-    while (m_nextEvent < m_events.size() && m_events[m_nextEvent].sample <= played) {
+    while (m_nextEvent < m_events.size() && (drained || m_events[m_nextEvent].sample <= played)) {
         const SpeechEvent event = m_events[m_nextEvent];
         if (m_pauseAt && *m_pauseAt == event.kind && !m_paused) {
             m_paused = true;
@@ -64,8 +69,7 @@ void PlaybackStream::pump()
                 return;
         }
     }
-    if (!m_paused && m_queue->isFinished() && m_nextEvent == m_events.size() && m_queue->buffered() == 0
-        && played >= m_queue->writePosition()) {
+    if (drained && !m_paused && m_nextEvent == m_events.size()) {
         m_stopped = true;
         m_timer.stop();
         m_sink->stop();
