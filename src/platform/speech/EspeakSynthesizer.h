@@ -20,7 +20,7 @@ public:
     static bool ensureInitialized();
     /// Guards every call into libespeak-ng (also for benchmarks that call it directly).
     static std::mutex &engineMutex();
-    /// The voice last selected through this class (so that switching is only done when needed).
+    /// Makes the next synthesis select its voice again (after someone else called the library directly).
     static void forgetSelectedVoice();
 };
 

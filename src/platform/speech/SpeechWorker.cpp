@@ -84,6 +84,17 @@ bool isBlank(const QString &text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
+/// Whether a run ends a sentence: then the engine keeps the pause after it (it drops
+/// the pause at the end of every text it is given otherwise).
+bool endsSentence(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    static const QString enders = QStringLiteral(".!?\u2026\u3002\uFF01\uFF1F");
+    return enders.contains(trimmed.back());
+}
+
 } // namespace
 
 Utterance::Utterance(const QString &text, UtteranceSettings initial, std::shared_ptr<SpeechOutput> out)
@@ -96,9 +107,18 @@ Utterance::Utterance(const QString &text, UtteranceSettings initial, std::shared
         }
         if (isBlank(piece.text))
             continue;
-        const std::vector<SpeechPiece> runs = EmbeddedCommandParser::splitForSynthesis(piece);
-        for (size_t i = 0; i < runs.size(); ++i)
-            steps.push_back({runs[i], i + 1 < runs.size()});
+        for (SpeechPiece &run : EmbeddedCommandParser::splitForSynthesis(piece))
+            steps.push_back({std::move(run), false});
+    }
+    // A sentence that ends before more text keeps its pause; the last run needs none.
+    size_t lastText = steps.size();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].piece.kind == SpeechPiece::Kind::Text)
+            lastText = i;
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].piece.kind == SpeechPiece::Kind::Text && i != lastText)
+            steps[i].endPause = endsSentence(steps[i].piece.text);
     }
 }
 

@@ -99,6 +99,19 @@ TEST(SpeechChannel, characterModeAndControlCharactersReachTheEngine)
     EXPECT_EQ(requests[1].text, QStringLiteral("c d"));
 }
 
+TEST(SpeechChannel, sentencePausesAreKeptBetweenPiecesOnly)
+{
+    FakeSetup setup(false);
+    RecordingChannel channel(setup.synthesizer);
+    setup.synthesizer.speakString(channel.channel, QStringLiteral("One. [[rate 200]]Two [[slnc 10]]three? Four."));
+    ASSERT_TRUE(waitFor([&] { return channel.doneCount == 1; }));
+    const auto requests = setup.engine->requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_TRUE(requests[0].endPause);
+    EXPECT_FALSE(requests[1].endPause); // "Two " goes on after the silence
+    EXPECT_FALSE(requests[2].endPause); // the end of the string needs no pause
+}
+
 TEST(SpeechChannel, stopEndsReportsAtOnce)
 {
     FakeSetup setup(true);
