@@ -159,7 +159,11 @@ QVariant UserDefaults::objectForKey(const QString &key) const
 
 bool UserDefaults::boolForKey(const QString &key) const
 {
-    const QVariant value = objectForKey(key);
+    return boolFromValue(objectForKey(key));
+}
+
+bool UserDefaults::boolFromValue(const QVariant &value)
+{
     if (isNumber(value))
         return value.toDouble() != 0;
     if (value.metaType().id() == QMetaType::QString) {
@@ -174,7 +178,11 @@ bool UserDefaults::boolForKey(const QString &key) const
 
 qint64 UserDefaults::integerForKey(const QString &key) const
 {
-    const QVariant value = objectForKey(key);
+    return integerFromValue(objectForKey(key));
+}
+
+qint64 UserDefaults::integerFromValue(const QVariant &value)
+{
     if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float) {
         const double d = value.toDouble();
         // Out-of-range and NaN values must not reach an undefined conversion.

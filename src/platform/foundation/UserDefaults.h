@@ -65,6 +65,10 @@ public:
     QVariantList arrayForKey(const QString &key) const;
     QVariantMap dictionaryForKey(const QString &key) const;
 
+    /// The conversions of boolForKey and integerForKey, for values read elsewhere.
+    static bool boolFromValue(const QVariant &value);
+    static qint64 integerFromValue(const QVariant &value);
+
     /// Stores `value` (an invalid QVariant removes the key) and writes the file.
     /// False, with nothing changed, when the value is not a property-list value.
     bool setObject(const QString &key, const QVariant &value);
