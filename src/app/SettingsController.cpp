@@ -37,47 +37,28 @@ bool onMainThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
-bool isNumber(const QVariant &value)
+/// Numbers as a property list gives them back (booleans are no speech values).
+bool isStoredNumber(const QVariant &value)
 {
     switch (value.metaType().id()) {
-    case QMetaType::Bool:
     case QMetaType::Int:
-    case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-    case QMetaType::Float:
         return true;
     default:
         return false;
     }
 }
 
-/// A stored boolean as the user defaults read it: numbers when not 0, strings
-/// "YES"/"true" or a non-zero number; false otherwise.
 bool toBool(const QVariant &value)
 {
-    if (isNumber(value))
-        return value.toDouble() != 0;
-    if (value.metaType().id() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        return text.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0
-            || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text.toLongLong() != 0;
-    }
-    return false;
+    return UserDefaults::boolFromValue(value);
 }
 
 qint64 toInteger(const QVariant &value)
 {
-    if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float) {
-        const double d = value.toDouble();
-        return d > -9.2e18 && d < 9.2e18 ? static_cast<qint64>(d) : 0;
-    }
-    if (isNumber(value))
-        return value.toLongLong();
-    if (value.metaType().id() == QMetaType::QString)
-        return value.toString().trimmed().toLongLong();
-    return 0;
+    return UserDefaults::integerFromValue(value);
 }
 
 QVariantMap toMap(const QVariant &value)
@@ -356,7 +337,7 @@ double SettingsController::speechNumber(const QString &languageCode, const QStri
     if (languageCode.isEmpty())
         return fallback;
     const QVariant value = speechAttributes(languageCode).value(entry);
-    if (!isNumber(value))
+    if (!isStoredNumber(value))
         return fallback;
     const double stored = value.toDouble();
     if (!std::isfinite(stored) || std::fabs(stored) > FLT_MAX)
