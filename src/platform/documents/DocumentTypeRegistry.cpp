@@ -38,10 +38,18 @@ DocumentType makeType(const QString &identifier, QStringList conformsTo, QString
 
 bool looksLikeText(const QByteArray &head)
 {
+    // UTF-16 text is recognised by its byte-order mark only.
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
         return true;
-    if (head.contains('\0'))
-        return false;
+    // Control characters other than the usual white space mean binary data.
+    for (const char c : head) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\v' && byte != '\f' && byte != '\r'
+            && byte != 0x1B)
+            return false;
+        if (byte == 0x7F)
+            return false;
+    }
     // The head may end inside a multi-byte sequence: drop up to three trailing
     // bytes of an unfinished sequence before checking.
     qsizetype end = head.size();
