@@ -113,15 +113,21 @@ DocumentControllerBase::DocumentPtr DocumentControllerBase::makeDocumentWithCont
     if (!document)
         return nullptr;
     Error readError;
-    // Reading sets up the document; none of it is an undoable user change.
-    document->undoManager()->disableUndoRegistration();
-    const bool ok = document->readFromUrl(url, type, &readError);
-    document->undoManager()->enableUndoRegistration();
-    if (!finishReading(document, url, type, ok, &readError)) {
+    if (!readDocument(document, url, type, &readError)) {
         setError(error, readError);
         return nullptr;
     }
     return document;
+}
+
+bool DocumentControllerBase::readDocument(const DocumentPtr &document, const QUrl &url, const QString &type,
+                                          Error *error)
+{
+    // Reading sets up the document; none of it is an undoable user change.
+    document->undoManager()->disableUndoRegistration();
+    const bool ok = document->readFromUrl(url, type, error);
+    document->undoManager()->enableUndoRegistration();
+    return finishReading(document, url, type, ok, error);
 }
 
 bool DocumentControllerBase::finishReading(const DocumentPtr &document, const QUrl &url, const QString &type, bool ok,
@@ -186,14 +192,12 @@ void DocumentControllerBase::openDocument(const QUrl &url, bool display, OpenCom
         return fail(error);
     m_pendingOpens.insert(key, PendingOpen{display, {std::move(completion)}});
 
-    document->undoManager()->disableUndoRegistration();
     if (!document->canConcurrentlyReadDocumentsOfType(type)) {
-        const bool ok = document->readFromUrl(url, type, &error);
-        document->undoManager()->enableUndoRegistration();
-        const bool bound = finishReading(document, url, type, ok, &error);
-        finishOpening(key, bound ? document : nullptr, url, bound ? Error{} : error);
+        const bool read = readDocument(document, url, type, &error);
+        finishOpening(key, read ? document : nullptr, url, read ? Error{} : error);
         return;
     }
+    document->undoManager()->disableUndoRegistration();
     // Nobody sees the document until it is read, so the worker may fill it. The
     // last reference comes back to the main thread with the result.
     QPointer<DocumentControllerBase> guard(this);

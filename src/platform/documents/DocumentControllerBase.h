@@ -120,6 +120,8 @@ private:
     };
 
     DocumentPtr makeDocumentForType(const QString &type, Error *error);
+    /// Reads `document` on this thread and binds or imports it.
+    bool readDocument(const DocumentPtr &document, const QUrl &url, const QString &type, Error *error);
     /// Binds or imports a document whose reading ended (`ok`), on the main thread.
     bool finishReading(const DocumentPtr &document, const QUrl &url, const QString &type, bool ok, Error *error);
     void finishOpening(const QString &key, const DocumentPtr &document, const QUrl &url, const Error &error);

@@ -88,8 +88,9 @@ bool DocumentBase::checkSaveRequest(const QUrl &url, const QString &type, SaveOp
 void DocumentBase::saveToUrl(const QUrl &url, const QString &type, SaveOperation operation, SaveCompletion completion)
 {
     if (m_saving) {
+        // Not the virtual entry again: an override has already wrapped `completion`.
         m_queuedSaves.push_back([this, url, type, operation, completion] {
-            saveToUrl(url, type, operation, completion);
+            DocumentBase::saveToUrl(url, type, operation, completion);
         });
         return;
     }
@@ -143,7 +144,6 @@ void DocumentBase::finishSave(const QUrl &url, const QString &type, SaveOperatio
 {
     if (ok && operation != SaveOperation::SaveTo) {
         const bool wasEdited = isDocumentEdited();
-        const QString oldName = displayName();
         if (operation != SaveOperation::AutosaveInPlace) {
             setFileType(type);
             setFileUrl(url);
@@ -154,7 +154,7 @@ void DocumentBase::finishSave(const QUrl &url, const QString &type, SaveOperatio
                 m_saved = *m_inFlight;
         }
         setFileModificationDate(QFileInfo(url.toLocalFile()).lastModified());
-        announceChanges(wasEdited, oldName);
+        announceChanges(wasEdited, displayName()); // setFileUrl announced the name
     }
     if (!ok) {
         if (error.isNull())

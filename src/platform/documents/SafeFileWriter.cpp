@@ -124,9 +124,7 @@ bool SafeFileWriter::replace(const QString &targetPath, const Writer &write, Err
     if (!::mkdtemp(pattern.data())) {
         const int failure = errno;
         OV_LOG(QStringLiteral("Could not make a temporary folder beside %1: %2.").arg(targetPath, errnoText(failure)));
-        setError(error, DocumentError::writing(failure == ENOENT ? DocumentErrorCode::WriteNoPermission
-                                                                 : DocumentError::writeCodeForErrno(failure),
-                                               targetPath));
+        setError(error, DocumentError::writing(DocumentError::writeCodeForErrno(failure), targetPath));
         return false;
     }
     const QString temporaryFolder = QFile::decodeName(pattern);

@@ -253,3 +253,37 @@ TEST_F(Saving, aDocumentGoneBeforeItsAsynchronousSaveEndsIsNotTouched)
 }
 
 } // namespace
+
+namespace {
+
+/// Wraps every save's completion, as a document that announces its saves does.
+class AnnouncingDocument : public TestDocument {
+public:
+    int announcements = 0;
+    void saveToUrl(const QUrl &url, const QString &type, SaveOperation operation, SaveCompletion completion) override
+    {
+        TestDocument::saveToUrl(url, type, operation, [this, completion](const Error &error) {
+            if (completion)
+                completion(error);
+            if (error.isNull())
+                ++announcements;
+        });
+    }
+};
+
+TEST_F(Saving, aSaveThatWaitsForAnotherIsAnnouncedOnce)
+{
+    AnnouncingDocument document;
+    document.asynchronousWriting = true;
+    ASSERT_TRUE(save(document, path("a.note"), NoteType, SaveOperation::SaveAs).error.isNull());
+    document.setTextUndoably(QStringLiteral("edit"));
+    drainEvents();
+    int finished = 0;
+    document.saveDocument([&finished](const Error &) { ++finished; });
+    document.saveDocument([&finished](const Error &) { ++finished; }); // waits for the first
+    ASSERT_TRUE(waitUntil([&] { return finished == 2; }));
+    EXPECT_EQ(document.announcements, 3);
+    EXPECT_FALSE(document.isDocumentEdited());
+}
+
+} // namespace
