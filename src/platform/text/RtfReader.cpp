@@ -80,6 +80,7 @@ private:
     QString m_text;
     std::vector<std::pair<qsizetype, RtfCharFormat>> m_runs;
     std::vector<Paragraph> m_paragraphs;
+    RtfParagraphFormat m_lastParagraph;
     std::vector<std::shared_ptr<TextAttachment>> m_attachments;
     bool m_swallowAttachmentMark = false;
 };
@@ -220,6 +221,8 @@ void Parser::closeGroup()
         return;
     const Group closed = m_groups.back();
     m_groups.pop_back();
+    if (m_groups.empty())
+        m_lastParagraph = closed.para; // the format of a last paragraph without \par
     const Dest parent = m_groups.empty() ? Dest::Skip : top().dest;
     if (closed.field >= 0 && (m_groups.empty() || top().field != closed.field) && !m_fields.empty())
         m_fields.pop_back();
@@ -682,7 +685,7 @@ QString Parser::hyperlinkTarget(const QString &instruction)
 AttributedString Parser::result()
 {
     if (m_paragraphs.empty() || m_paragraphs.back().end < m_text.size())
-        m_paragraphs.push_back({m_text.size(), m_groups.empty() ? RtfParagraphFormat() : top().para});
+        m_paragraphs.push_back({m_text.size(), m_groups.empty() ? m_lastParagraph : top().para});
     // Unpaired surrogates (from \u escapes) would make the text invalid UTF-16.
     for (qsizetype i = 0; i < m_text.size(); ++i) {
         const QChar c = m_text.at(i);
