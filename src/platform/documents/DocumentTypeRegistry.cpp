@@ -174,34 +174,29 @@ bool DocumentTypeRegistry::conformsTo(const QString &type, const QString &parent
     return false;
 }
 
-QStringList DocumentTypeRegistry::readableTypes() const
+QStringList DocumentTypeRegistry::identifiersWhere(const std::function<bool(const DocumentType &)> &keep) const
 {
     QStringList ids;
     for (const DocumentType &t : m_types) {
-        if (t.isReadable())
+        if (keep(t))
             ids.append(t.identifier);
     }
     return ids;
+}
+
+QStringList DocumentTypeRegistry::readableTypes() const
+{
+    return identifiersWhere([](const DocumentType &t) { return t.isReadable(); });
 }
 
 QStringList DocumentTypeRegistry::writableTypes() const
 {
-    QStringList ids;
-    for (const DocumentType &t : m_types) {
-        if (t.role == DocumentRole::Editor)
-            ids.append(t.identifier);
-    }
-    return ids;
+    return identifiersWhere([](const DocumentType &t) { return t.role == DocumentRole::Editor; });
 }
 
 QStringList DocumentTypeRegistry::exportTypes() const
 {
-    QStringList ids;
-    for (const DocumentType &t : m_types) {
-        if (t.role == DocumentRole::Exporter)
-            ids.append(t.identifier);
-    }
-    return ids;
+    return identifiersWhere([](const DocumentType &t) { return t.role == DocumentRole::Exporter; });
 }
 
 QString DocumentTypeRegistry::readableTypeForExtension(const QString &extension) const

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -58,6 +59,8 @@ public:
     QString typeForMimeType(const QString &mimeType) const;
 
 private:
+    QStringList identifiersWhere(const std::function<bool(const DocumentType &)> &keep) const;
+
     std::vector<DocumentType> m_types;
 };
 

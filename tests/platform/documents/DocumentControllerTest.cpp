@@ -68,9 +68,7 @@ protected:
         Error error;
         ASSERT_TRUE(seed.writeSafelyToUrl(QUrl::fromLocalFile(path("doc.tbundle")), BundleType, SaveOperation::SaveAs,
                                           &error));
-        QFile text(path("notes.txt"));
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-        text.write("imported words");
+        writeFile(path("notes.txt"), "imported words");
     }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
@@ -150,10 +148,7 @@ TEST_F(Controller, openingAForeignTypeImportsItAsAnEditedDraft)
 
 TEST_F(Controller, filesThatCannotBeOpenedGiveAnErrorAndNoDocument)
 {
-    QFile binary(path("data.bin"));
-    ASSERT_TRUE(binary.open(QIODevice::WriteOnly));
-    binary.write(QByteArray("\0\1\2\3", 4));
-    binary.close();
+    writeFile(path("data.bin"), QByteArray("\0\1\2\3", 4));
     QDir(dir.path()).mkdir(QStringLiteral("empty.tbundle")); // no text.txt inside
 
     const std::pair<const char *, DocumentErrorCode> rows[] = {

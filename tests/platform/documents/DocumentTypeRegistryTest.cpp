@@ -1,3 +1,5 @@
+#include "TestDocument.h"
+
 #include "platform/documents/DocumentError.h"
 #include "platform/documents/DocumentTypeIds.h"
 #include "platform/documents/DocumentTypeRegistry.h"
@@ -12,14 +14,9 @@
 using namespace orvane::platform;
 namespace Ids = DocumentTypeIds;
 
-namespace {
+using orvane::test::writeFile;
 
-void writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
+namespace {
 
 TEST(DocumentTypeRegistry, conformanceFollowsDeclaredParentsTransitively)
 {

@@ -1,3 +1,5 @@
+#include "TestDocument.h"
+
 #include "platform/documents/DocumentError.h"
 #include "platform/documents/FileWrapperLoader.h"
 #include "platform/documents/SafeFileWriter.h"
@@ -11,14 +13,9 @@
 
 using namespace orvane::platform;
 
-namespace {
+using orvane::test::writeFile;
 
-void writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
+namespace {
 
 TEST(FileWrapperLoader, readsFilesAndFoldersButNeverLinksOrPipesInside)
 {

@@ -29,29 +29,33 @@ bool waitUntil(const std::function<bool()> &done)
 std::shared_ptr<const DocumentTypeRegistry> testTypes()
 {
     auto registry = std::make_shared<DocumentTypeRegistry>();
-    DocumentType bundle;
-    bundle.identifier = BundleType;
-    bundle.extensions = {QStringLiteral("tbundle")};
-    bundle.role = DocumentRole::Editor;
-    bundle.isFolder = true;
-    registry->registerType(bundle);
-    DocumentType note;
-    note.identifier = NoteType;
-    note.extensions = {QStringLiteral("note")};
-    note.role = DocumentRole::Editor;
-    registry->registerType(note);
-    DocumentType plain;
-    plain.identifier = DocumentTypeIds::PlainText;
-    plain.extensions = {QStringLiteral("txt")};
-    plain.role = DocumentRole::Viewer;
-    plain.sniffsAsText = true;
-    registry->registerType(plain);
-    DocumentType exported;
-    exported.identifier = ExportType;
-    exported.extensions = {QStringLiteral("exp")};
-    exported.role = DocumentRole::Exporter;
-    registry->registerType(exported);
+    const struct {
+        QString id, extension;
+        DocumentRole role;
+        bool isFolder, sniffsAsText;
+    } rows[] = {
+        {BundleType, QStringLiteral("tbundle"), DocumentRole::Editor, true, false},
+        {NoteType, QStringLiteral("note"), DocumentRole::Editor, false, false},
+        {DocumentTypeIds::PlainText, QStringLiteral("txt"), DocumentRole::Viewer, false, true},
+        {ExportType, QStringLiteral("exp"), DocumentRole::Exporter, false, false},
+    };
+    for (const auto &row : rows) {
+        DocumentType type;
+        type.identifier = row.id;
+        type.extensions = {row.extension};
+        type.role = row.role;
+        type.isFolder = row.isFolder;
+        type.sniffsAsText = row.sniffsAsText;
+        registry->registerType(type);
+    }
     return registry;
+}
+
+void writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(contents);
 }
 
 TestDocument::TestDocument()

@@ -22,6 +22,9 @@ inline const QString ExportType = QStringLiteral("test.export");
 /// fault fails the test instead of hanging it).
 bool waitUntil(const std::function<bool()> &done);
 
+/// Writes `contents` to a new file at `path`.
+void writeFile(const QString &path, const QByteArray &contents);
+
 /// Bundle and note (written in place), plain text (imported), an export type.
 std::shared_ptr<const platform::DocumentTypeRegistry> testTypes();
 
