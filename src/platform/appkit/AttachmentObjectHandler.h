@@ -1,0 +1,56 @@
+#pragma once
+// Draws the attachment characters of a text view's projection. Each U+FFFC of the
+// projection carries a character format of `ObjectType` whose `AttachmentProperty`
+// holds the attachment; the handler asks the attachment's cell for its size, its
+// baseline offset and its image, scaled by the view's zoom.
+#include "platform/foundation/TextAttachment.h"
+
+#include <QObject>
+#include <QTextObjectInterface>
+#include <memory>
+
+namespace orvane::platform {
+
+class AttachmentObjectHandler : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    static constexpr int ObjectType = QTextFormat::UserObject + 1;
+    static constexpr int AttachmentProperty = QTextFormat::UserProperty + 1;
+
+    explicit AttachmentObjectHandler(QObject *parent = nullptr);
+
+    /// Points to pixels times the zoom: the factor every cell length is multiplied by.
+    void setScale(double scale) { m_scale = scale; }
+    double scale() const { return m_scale; }
+
+    /// The attachment a character format carries, or null.
+    static std::shared_ptr<TextAttachment> attachment(const QTextFormat &format);
+    /// Adds the attachment and its object type to `format`.
+    static void setAttachment(QTextCharFormat &format, const std::shared_ptr<TextAttachment> &attachment);
+
+    QSizeF intrinsicSize(QTextDocument *document, int position, const QTextFormat &format) override;
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int position,
+                    const QTextFormat &format) override;
+
+    /// Where the image goes inside the rectangle the layout gave the object.
+    QRectF imageRect(const QRectF &objectRect, const QTextFormat &format) const;
+    /// The image's rectangle for an object whose left end sits on the baseline at `origin`.
+    QRectF imageRectAtBaseline(const QPointF &origin, const QTextFormat &format) const;
+
+private:
+    struct Metrics {
+        QSizeF image;      // scaled cell size
+        double above = 0;  // image extent above the baseline
+        double objectHeight = 0;
+        double objectAscent = 0;
+        bool middle = false;
+    };
+    Metrics metrics(const QTextFormat &format) const;
+
+    double m_scale = 1.0;
+};
+
+} // namespace orvane::platform
+
+Q_DECLARE_METATYPE(std::shared_ptr<orvane::platform::TextAttachment>)

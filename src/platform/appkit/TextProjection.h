@@ -1,0 +1,69 @@
+#pragma once
+// The QTextDocument a text view shows, kept equal to a TextStorage. Indexes map one
+// to one: each line feed (or carriage return, or U+2029) of the model is one block
+// separator, each attachment character one object-replacement character drawn by
+// AttachmentObjectHandler; every other code unit is itself. The projection is built
+// once per storage and then follows the storage's edit reports: characters edits
+// replace the edited range, attribute edits re-format it, and the paragraphs the
+// edit touches get their block format again. Lengths of the model are points; the
+// projection multiplies them (and font sizes) by the zoom, so zoom never touches the
+// model.
+#include "platform/foundation/TextStorage.h"
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+namespace orvane::platform {
+
+class AttachmentObjectHandler;
+
+class TextProjection {
+public:
+    /// Works on `document` (not owned); registers the attachment handler on its layout.
+    explicit TextProjection(QTextDocument *document);
+    ~TextProjection();
+    TextProjection(const TextProjection &) = delete;
+    TextProjection &operator=(const TextProjection &) = delete;
+
+    QTextDocument *document() const { return m_document; }
+    AttachmentObjectHandler *attachmentHandler() const { return m_handler; }
+
+    /// 1.0 shows the text at its size; font sizes and lengths are multiplied by it.
+    void setZoom(double zoom);
+    double zoom() const { return m_zoom; }
+
+    /// Rebuilds the whole document from `text`.
+    void reset(const AttributedString &text);
+    /// Follows one edit report of the storage that now holds `text`.
+    void applyEdit(const AttributedString &text, const TextStorage::Edit &edit);
+    /// True while the projection changes its document (its own changes, not foreign ones).
+    bool isUpdating() const { return m_updating > 0; }
+
+    QTextCharFormat charFormat(const Attributes &attributes) const;
+    QTextBlockFormat blockFormat(const ParagraphStyle *style) const;
+    /// The model's line-break characters, which become block separators.
+    static bool isParagraphBreak(QChar c);
+
+private:
+    void insertRuns(QTextCursor &cursor, const AttributedString &text, Range range);
+    void formatRuns(const AttributedString &text, Range range);
+    /// Gives every paragraph from the one holding `from` to the one holding `to` the
+    /// block format of the paragraph style at its first character.
+    void updateBlockFormats(const AttributedString &text, uint64_t from, uint64_t to);
+    void applyDefaults();
+    /// Points to pixels at the zoom.
+    double scaled(double points) const { return points * m_pixelsPerPoint * m_zoom; }
+
+    QTextDocument *m_document;
+    AttachmentObjectHandler *m_handler;
+    double m_zoom = 1.0;
+    double m_pixelsPerPoint = 1.0;
+    int m_updating = 0;
+    // One-entry cache: typing inserts runs with the same attributes again and again.
+    mutable Attributes m_lastAttributes;
+    mutable QTextCharFormat m_lastFormat;
+    mutable bool m_lastValid = false;
+};
+
+} // namespace orvane::platform

@@ -1,0 +1,932 @@
+#include "TextView.h"
+
+#include "AttachmentObjectHandler.h"
+#include "TextEditUndo.h"
+#include "TextGeometry.h"
+#include "TextProjection.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/TextAttachment.h"
+#include "platform/foundation/UndoManager.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+
+namespace orvane::platform {
+
+namespace {
+
+const QString PlainTextType = QStringLiteral("text/plain");
+
+// Text a key press types: printable characters only, never a shortcut.
+bool isTypedText(const QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c.category() == QChar::Other_Control || c == QChar::ParagraphSeparator)
+            return false;
+    }
+    return true;
+}
+
+// The characters of a replacement: never null, which would mean "attributes only".
+QString replacementString(const AttributedString &replacement)
+{
+    return replacement.string().isNull() ? QString("") : replacement.string();
+}
+
+QString normalizedLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+} // namespace
+
+TextView::TextView(QWidget *parent) : QTextEdit(parent)
+{
+    setUndoRedoEnabled(false);
+    setAcceptRichText(false);
+    // Qt never edits the document: every change comes from the storage.
+    setReadOnly(true);
+    m_projection = std::make_unique<TextProjection>(document());
+    m_undo = std::make_unique<TextEditUndo>(this, [this](Range range, const AttributedString &original,
+                                                         const QString &name) { revertChange(range, original, name); });
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    applyInteractionFlags();
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::selectionChangedByQt);
+    connect(this, &QTextEdit::selectionChanged, this, &TextView::selectionChangedByQt);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (!m_projection->isUpdating() && !m_ownLayoutChange && (removed || added))
+            resyncProjection();
+    });
+    setTextStorage(nullptr);
+}
+
+TextView::~TextView()
+{
+    m_undo.reset();
+    if (m_storage && m_observer)
+        m_storage->removeObserver(m_observer);
+}
+
+// Model ---------------------------------------------------------------------------------
+
+void TextView::setTextStorage(TextStorage *storage)
+{
+    if (m_storage && m_observer)
+        m_storage->removeObserver(m_observer);
+    m_observer = 0;
+    m_storage = storage;
+    m_undo->breakCoalescing();
+    if (m_storage) {
+        m_observer = m_storage->addObserver([this](TextStorage &, const TextStorage::Edit &edit) { storageEdited(edit); });
+    }
+    m_projection->reset(text());
+    m_lastSelection = Range{0, 0};
+    setSelectedRange(Range{0, 0});
+}
+
+const AttributedString &TextView::text() const
+{
+    static const AttributedString empty;
+    return m_storage ? m_storage->attributedString() : empty;
+}
+
+void TextView::setUndoManager(UndoManager *manager) { m_undo->setUndoManager(manager); }
+
+UndoManager *TextView::undoManager() const { return m_undo->undoManager(); }
+
+void TextView::storageEdited(const TextStorage::Edit &edit)
+{
+    m_projection->applyEdit(text(), edit);
+    if (m_selectionPending) {
+        m_selectionPending = false;
+        selectionChangedByQt();
+    }
+}
+
+void TextView::resyncProjection()
+{
+    // Something other than the projection changed the document: show the storage again.
+    if (m_resyncQueued)
+        return;
+    m_resyncQueued = true;
+    OV_LOG("text view: document changed outside the storage; showing the storage again");
+    QTimer::singleShot(0, this, [this] {
+        m_resyncQueued = false;
+        const Range selection = m_lastSelection;
+        m_projection->reset(text());
+        setSelectedRange(selection);
+    });
+}
+
+// The edit path ----------------------------------------------------------------------------
+
+bool TextView::shouldChangeTextInRange(Range range, const QString &replacement)
+{
+    if (!m_storage || (!m_editable && !m_reverting))
+        return false;
+    if (range.location > m_storage->length() || range.length > m_storage->length() - range.location)
+        return false;
+    if (m_delegate && !m_delegate->textViewShouldChangeTextInRange(*this, range, replacement))
+        return false;
+    TextEditUndo::Kind kind = TextEditUndo::Kind::Other;
+    if (m_pendingKind == EditKind::Typing)
+        kind = TextEditUndo::Kind::Typing;
+    else if (m_pendingKind == EditKind::DeleteBackward)
+        kind = TextEditUndo::Kind::DeleteBackward;
+    else
+        m_undo->breakCoalescing();
+    m_undo->recordChange(*m_storage, range, replacement, kind, m_pendingActionKey);
+    return true;
+}
+
+void TextView::didChangeText()
+{
+    if (m_delegate)
+        m_delegate->textViewDidChangeText(*this);
+    emit textDidChange();
+}
+
+bool TextView::replaceCharacters(Range range, const AttributedString &replacement)
+{
+    if (!shouldChangeTextInRange(range, replacementString(replacement)))
+        return false;
+    m_storage->replaceCharacters(range, replacement);
+    didChangeText();
+    return true;
+}
+
+bool TextView::changeText(Range range, const AttributedString &replacement, EditKind kind, const QString &actionKey)
+{
+    m_pendingKind = kind;
+    m_pendingActionKey = actionKey;
+    const bool allowed = shouldChangeTextInRange(range, replacementString(replacement));
+    m_pendingKind = EditKind::Other;
+    m_pendingActionKey.clear();
+    if (!allowed)
+        return false;
+    m_settingSelection = true;
+    m_storage->replaceCharacters(range, replacement);
+    m_settingSelection = false;
+    setSelectedRange(Range{range.location + replacement.length(), 0});
+    ensureCursorVisible();
+    didChangeText();
+    return true;
+}
+
+bool TextView::insertText(const QString &string)
+{
+    Attributes attributes = m_typingAttributes;
+    attributes.remove(AttributeName::Attachment);
+    return changeText(selectedRange(), AttributedString(string, attributes), EditKind::Typing,
+                      QStringLiteral("Typing"));
+}
+
+void TextView::revertChange(Range range, const AttributedString &original, const QString &actionName)
+{
+    if (!m_storage || range.location > m_storage->length() || range.length > m_storage->length() - range.location)
+        return;
+    m_reverting = true;
+    const bool allowed = shouldChangeTextInRange(range, replacementString(original));
+    m_reverting = false;
+    if (!allowed)
+        return;
+    if (UndoManager *manager = undoManager(); manager && !actionName.isEmpty())
+        manager->setActionName(actionName);
+    m_settingSelection = true;
+    m_storage->replaceCharacters(range, original);
+    m_settingSelection = false;
+    setSelectedRange(Range{range.location, original.length()});
+    didChangeText();
+}
+
+// Deletion commands ----------------------------------------------------------------------------
+
+void TextView::willDeleteCharacters() {}
+
+void TextView::didDeleteCharacters() {}
+
+void TextView::runDeletion(Range (TextView::*rangeToDelete)() const, EditKind kind, const QString &actionKey)
+{
+    willDeleteCharacters();
+    const Range range = (this->*rangeToDelete)();
+    if (range.length > 0 && !range.isNotFound())
+        changeText(range, AttributedString(), kind, actionKey);
+    didDeleteCharacters();
+}
+
+Range TextView::rangeMovedTo(QTextCursor::MoveOperation operation) const
+{
+    const Range selection = selectedRange();
+    if (selection.length > 0)
+        return selection;
+    QTextCursor cursor(document());
+    cursor.setPosition(int(selection.location));
+    cursor.movePosition(operation, QTextCursor::KeepAnchor);
+    const uint64_t a = uint64_t(cursor.selectionStart());
+    const uint64_t b = std::min<uint64_t>(uint64_t(cursor.selectionEnd()), text().length());
+    return b > a ? Range{a, b - a} : Range{selection.location, 0};
+}
+
+Range TextView::deleteForwardRange() const { return rangeMovedTo(QTextCursor::NextCharacter); }
+Range TextView::deleteBackwardRange() const { return rangeMovedTo(QTextCursor::PreviousCharacter); }
+Range TextView::deleteWordForwardRange() const { return rangeMovedTo(QTextCursor::NextWord); }
+Range TextView::deleteWordBackwardRange() const { return rangeMovedTo(QTextCursor::PreviousWord); }
+Range TextView::deleteToBeginningOfLineRange() const { return rangeMovedTo(QTextCursor::StartOfLine); }
+Range TextView::deleteToEndOfLineRange() const { return rangeMovedTo(QTextCursor::EndOfLine); }
+Range TextView::deleteToBeginningOfParagraphRange() const { return rangeMovedTo(QTextCursor::StartOfBlock); }
+
+Range TextView::deleteToEndOfParagraphRange() const
+{
+    Range range = rangeMovedTo(QTextCursor::EndOfBlock);
+    // At the end of a paragraph the command joins it with the next one.
+    if (range.length == 0 && range.location < text().length())
+        range.length = 1;
+    return range;
+}
+
+Range TextView::deleteBackwardByDecomposingRange() const
+{
+    // Removes the last code point before the caret (a combining mark of a
+    // decomposed character goes alone), never half of a surrogate pair.
+    const Range selection = selectedRange();
+    if (selection.length > 0 || selection.location == 0)
+        return selection;
+    const QString &s = text().string();
+    const qsizetype i = qsizetype(selection.location);
+    const bool pair = i >= 2 && s.at(i - 1).isLowSurrogate() && s.at(i - 2).isHighSurrogate();
+    const uint64_t n = pair ? 2 : 1;
+    return Range{selection.location - n, n};
+}
+
+void TextView::deleteForward() { runDeletion(&TextView::deleteForwardRange); }
+void TextView::deleteBackward() { runDeletion(&TextView::deleteBackwardRange, EditKind::DeleteBackward, QStringLiteral("Typing")); }
+void TextView::deleteBackwardByDecomposingPreviousCharacter()
+{
+    runDeletion(&TextView::deleteBackwardByDecomposingRange, EditKind::DeleteBackward, QStringLiteral("Typing"));
+}
+void TextView::deleteWordForward() { runDeletion(&TextView::deleteWordForwardRange); }
+void TextView::deleteWordBackward() { runDeletion(&TextView::deleteWordBackwardRange); }
+void TextView::deleteToBeginningOfLine() { runDeletion(&TextView::deleteToBeginningOfLineRange); }
+void TextView::deleteToEndOfLine() { runDeletion(&TextView::deleteToEndOfLineRange); }
+void TextView::deleteToBeginningOfParagraph() { runDeletion(&TextView::deleteToBeginningOfParagraphRange); }
+void TextView::deleteToEndOfParagraph() { runDeletion(&TextView::deleteToEndOfParagraphRange); }
+void TextView::deleteSelection() { runDeletion(&TextView::selectionRange); }
+
+void TextView::cut()
+{
+    willDeleteCharacters();
+    const Range range = selectedRange();
+    if (range.length > 0) {
+        copy();
+        changeText(range, AttributedString(), EditKind::Other, QStringLiteral("Cut"));
+    }
+    didDeleteCharacters();
+}
+
+void TextView::copy()
+{
+    if (selectedRange().length == 0)
+        return;
+    QApplication::clipboard()->setMimeData(createMimeDataFromSelection());
+}
+
+void TextView::paste()
+{
+    if (const QMimeData *data = QApplication::clipboard()->mimeData())
+        readFromPasteboard(data);
+}
+
+void TextView::undo()
+{
+    m_undo->breakCoalescing();
+    if (UndoManager *manager = undoManager())
+        manager->undo();
+}
+
+void TextView::redo()
+{
+    if (UndoManager *manager = undoManager())
+        manager->redo();
+}
+
+// Pasteboard -----------------------------------------------------------------------------------
+
+QStringList TextView::writablePasteboardTypes() const { return {PlainTextType}; }
+
+bool TextView::writeSelectionToPasteboard(QMimeData *pasteboard, const QString &type) const
+{
+    const Range range = selectedRange();
+    if (type != PlainTextType || range.length == 0 || !pasteboard)
+        return false;
+    // Attachments have no plain-text form.
+    QString string = text().string().mid(qsizetype(range.location), qsizetype(range.length));
+    string.remove(QChar(TextAttachment::Character));
+    pasteboard->setText(string);
+    return true;
+}
+
+QStringList TextView::readablePasteboardTypes() const { return {PlainTextType}; }
+
+bool TextView::readSelectionFromPasteboard(const QMimeData *pasteboard, const QString &type)
+{
+    if (type != PlainTextType || !pasteboard || !pasteboard->hasText())
+        return false;
+    Attributes attributes = m_typingAttributes;
+    attributes.remove(AttributeName::Attachment);
+    return changeText(selectedRange(), AttributedString(normalizedLineBreaks(pasteboard->text()), attributes),
+                      EditKind::Other, QStringLiteral("Paste"));
+}
+
+QStringList TextView::acceptableDragTypes() const { return readablePasteboardTypes(); }
+
+bool TextView::readFromPasteboard(const QMimeData *pasteboard)
+{
+    if (!pasteboard || !m_editable)
+        return false;
+    for (const QString &type : readablePasteboardTypes()) {
+        if (pasteboard->hasFormat(type) && readSelectionFromPasteboard(pasteboard, type))
+            return true;
+    }
+    return false;
+}
+
+QMimeData *TextView::createMimeDataFromSelection() const
+{
+    auto *data = new QMimeData;
+    for (const QString &type : writablePasteboardTypes())
+        writeSelectionToPasteboard(data, type);
+    return data;
+}
+
+bool TextView::canInsertFromMimeData(const QMimeData *source) const
+{
+    if (!m_editable || !source)
+        return false;
+    const QStringList types = readablePasteboardTypes();
+    return std::any_of(types.begin(), types.end(), [source](const QString &t) { return source->hasFormat(t); });
+}
+
+void TextView::insertFromMimeData(const QMimeData *source) { readFromPasteboard(source); }
+
+// Selection ------------------------------------------------------------------------------------------
+
+Range TextView::selectedRange() const
+{
+    const QTextCursor cursor = textCursor();
+    const uint64_t length = text().length();
+    const uint64_t start = std::min<uint64_t>(uint64_t(cursor.selectionStart()), length);
+    const uint64_t end = std::min<uint64_t>(uint64_t(cursor.selectionEnd()), length);
+    return Range{start, end - start};
+}
+
+void TextView::setSelectedRange(Range range)
+{
+    const uint64_t length = text().length();
+    const uint64_t start = std::min(range.location, length);
+    const uint64_t end = std::min(start + std::min(range.length, length - start), length);
+    QTextCursor cursor(document());
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+    // Selecting does not scroll; the owner scrolls where it wants to.
+    const int h = horizontalScrollBar()->value();
+    const int v = verticalScrollBar()->value();
+    const bool wasSetting = m_settingSelection;
+    m_settingSelection = true;
+    setTextCursor(cursor);
+    horizontalScrollBar()->setValue(h);
+    verticalScrollBar()->setValue(v);
+    selectionChangedByQt();
+    m_settingSelection = wasSetting;
+}
+
+void TextView::selectionChangedByQt()
+{
+    if (m_projection->isUpdating()) {
+        // The document is half-way through an edit; look again once it is done.
+        m_selectionPending = true;
+        return;
+    }
+    Range now = selectedRange();
+    if (now == m_lastSelection)
+        return;
+    if (!m_settingSelection) {
+        m_undo->breakCoalescing();
+        if (m_delegate) {
+            const Range wanted = m_delegate->textViewWillChangeSelection(*this, m_lastSelection, now);
+            if (wanted != now) {
+                setSelectedRange(wanted); // reports the change itself
+                return;
+            }
+        }
+    }
+    m_lastSelection = now;
+    updateTypingAttributesFromText();
+    if (m_delegate)
+        m_delegate->textViewDidChangeSelection(*this);
+    emit selectionDidChange();
+}
+
+void TextView::updateTypingAttributesFromText()
+{
+    const AttributedString &string = text();
+    if (string.isEmpty())
+        return;
+    const Range selection = m_lastSelection;
+    uint64_t index = selection.length > 0 ? selection.location : (selection.location > 0 ? selection.location - 1 : 0);
+    index = std::min(index, string.length() - 1);
+    Attributes attributes = string.attributesAt(index);
+    attributes.remove(AttributeName::Attachment);
+    setTypingAttributes(attributes);
+}
+
+void TextView::setTypingAttributes(const Attributes &attributes)
+{
+    m_typingAttributes = attributes;
+    emit typingAttributesDidChange();
+}
+
+void TextView::setSelectedTextBackgroundColor(const QColor &color)
+{
+    m_selectionColor = color;
+    updateSelectionPalette();
+}
+
+QColor TextView::selectedTextBackgroundColor() const
+{
+    return m_selectionColor.isValid() ? m_selectionColor : palette().color(QPalette::Active, QPalette::Highlight);
+}
+
+void TextView::updateSelectionPalette()
+{
+    if (!m_selectionColor.isValid())
+        return;
+    QPalette p = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Highlight, m_selectionColor);
+        p.setColor(group, QPalette::HighlightedText, p.color(group, QPalette::Text));
+    }
+    setPalette(p);
+}
+
+void TextView::setBackgroundColor(const QColor &color)
+{
+    QPalette p = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Base, color);
+    setPalette(p);
+}
+
+QColor TextView::backgroundColor() const { return palette().color(QPalette::Active, QPalette::Base); }
+
+void TextView::setEditable(bool editable)
+{
+    m_editable = editable;
+    applyInteractionFlags();
+}
+
+void TextView::setSelectable(bool selectable)
+{
+    m_selectable = selectable;
+    applyInteractionFlags();
+}
+
+void TextView::applyInteractionFlags()
+{
+    const bool interactive = m_editable || m_selectable;
+    setTextInteractionFlags(interactive ? (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)
+                                        : Qt::NoTextInteraction);
+    setAttribute(Qt::WA_InputMethodEnabled, m_editable);
+    viewport()->setCursor(interactive ? Qt::IBeamCursor : Qt::ArrowCursor);
+}
+
+// Zoom ------------------------------------------------------------------------------------------------
+
+void TextView::setZoom(int percent)
+{
+    percent = std::clamp(percent, 10, 1000);
+    if (percent == m_zoom)
+        return;
+    m_zoom = percent;
+    const Range selection = m_lastSelection;
+    m_projection->setZoom(percent / 100.0);
+    m_projection->reset(text());
+    m_lastSelection = Range{0, 0};
+    setSelectedRange(selection);
+}
+
+// Geometry --------------------------------------------------------------------------------------------
+
+QPointF TextView::scrollOffset() const
+{
+    return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+QRectF TextView::rectForCharacterRange(Range range) const
+{
+    const QRectF r = TextGeometry(document(), m_projection->attachmentHandler()).rectForRange(range);
+    return r.isNull() ? r : r.translated(-scrollOffset());
+}
+
+Range TextView::visibleCharacterRange() const
+{
+    const uint64_t first = characterIndexForPoint(QPoint(0, 0));
+    const uint64_t last = characterIndexForPoint(QPoint(viewport()->width(), viewport()->height()));
+    return last > first ? Range{first, last - first} : Range{first, 0};
+}
+
+void TextView::scrollRangeToVisible(Range range)
+{
+    const QRectF r = TextGeometry(document(), m_projection->attachmentHandler()).rectForRange(range);
+    if (r.isNull())
+        return;
+    const QRectF visible(scrollOffset(), QSizeF(viewport()->size()));
+    QScrollBar *v = verticalScrollBar();
+    if (r.top() < visible.top())
+        v->setValue(int(r.top()));
+    else if (r.bottom() > visible.bottom())
+        v->setValue(int(std::min(r.top(), r.bottom() - visible.height()) + 1));
+    QScrollBar *h = horizontalScrollBar();
+    if (r.left() < visible.left())
+        h->setValue(int(r.left()));
+    else if (r.right() > visible.right())
+        h->setValue(int(r.right() - visible.width()) + 1);
+}
+
+uint64_t TextView::characterIndexForPoint(const QPoint &viewportPoint) const
+{
+    return std::min<uint64_t>(uint64_t(cursorForPosition(viewportPoint).position()), text().length());
+}
+
+bool TextView::attachmentAt(const QPoint &viewportPoint, uint64_t *index, QRectF *rect) const
+{
+    const uint64_t hit = characterIndexForPoint(viewportPoint);
+    const QString &string = text().string();
+    for (uint64_t candidate : {hit, hit - 1}) {
+        if (candidate >= uint64_t(string.size()) || string.at(qsizetype(candidate)) != QChar(TextAttachment::Character))
+            continue;
+        const auto attachment = text().attributeAt(AttributeName::Attachment, candidate).attachment();
+        if (!attachment)
+            continue;
+        const QRectF cell = TextGeometry(document(), m_projection->attachmentHandler()).attachmentRect(candidate).translated(-scrollOffset());
+        if (cell.contains(viewportPoint)) {
+            *index = candidate;
+            *rect = cell;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TextView::clickedOnAttachment(TextAttachmentCell *cell, const QRectF &rect, uint64_t characterIndex)
+{
+    if (m_delegate)
+        m_delegate->textViewClickedOnCell(*this, cell, rect, characterIndex);
+}
+
+// Keys and input methods ------------------------------------------------------------------------------
+
+bool TextView::handleEditingKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->matches(QKeySequence::Undo)) {
+        undo();
+    } else if (event->matches(QKeySequence::Redo)) {
+        redo();
+    } else if (event->matches(QKeySequence::Cut)) {
+        cut();
+    } else if (event->matches(QKeySequence::Paste)) {
+        paste();
+    } else if (event->matches(QKeySequence::Delete)) {
+        deleteForward();
+    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        deleteWordBackward();
+    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        deleteWordForward();
+    } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        deleteToEndOfLine();
+    } else if (event->key() == Qt::Key_Backspace && !(mods & ~Qt::ShiftModifier)) {
+        deleteBackward();
+    } else if (event->matches(QKeySequence::InsertLineSeparator)) {
+        insertText(QString(QChar::LineSeparator));
+    } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !(mods & ~Qt::ShiftModifier)) {
+        insertText(QStringLiteral("\n"));
+    } else if (event->key() == Qt::Key_Tab && !mods) {
+        insertText(QStringLiteral("\t"));
+    } else if (isTypedText(event)) {
+        insertText(event->text());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TextView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        event->accept();
+        return;
+    }
+    if (m_editable && handleEditingKey(event)) {
+        event->accept();
+        return;
+    }
+    if (!m_editable && (isTypedText(event) || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Return
+                        || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Tab)) {
+        // A view that cannot be edited takes no text; it does not scroll on them either.
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void TextView::keyReleaseEvent(QKeyEvent *event) { QTextEdit::keyReleaseEvent(event); }
+
+void TextView::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!m_editable || !m_storage) {
+        event->ignore();
+        return;
+    }
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        Range range = selectedRange();
+        if (event->replacementLength() > 0 && range.length == 0) {
+            const int64_t start = int64_t(range.location) + event->replacementStart();
+            const int64_t end = start + event->replacementLength();
+            if (start >= 0 && uint64_t(end) <= m_storage->length())
+                range = Range{uint64_t(start), uint64_t(end - start)};
+        }
+        Attributes attributes = m_typingAttributes;
+        attributes.remove(AttributeName::Attachment);
+        changeText(range, AttributedString(event->commitString(), attributes), EditKind::Typing,
+                   QStringLiteral("Typing"));
+    }
+    // Text being composed is shown in the layout only, never put into the storage.
+    if (event->preeditString() != m_preedit) {
+        m_preedit = event->preeditString();
+        const QTextBlock block = textCursor().block();
+        if (block.isValid()) {
+            m_ownLayoutChange = true;
+            block.layout()->setPreeditArea(textCursor().position() - block.position(), m_preedit);
+            document()->markContentsDirty(block.position(), block.length());
+            m_ownLayoutChange = false;
+        }
+    }
+    event->accept();
+}
+
+QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return m_editable && isEnabled();
+    if (query == Qt::ImReadOnly)
+        return !m_editable;
+    return QTextEdit::inputMethodQuery(query);
+}
+
+// Mouse ----------------------------------------------------------------------------------------------
+
+void TextView::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_editable && !m_selectable) {
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        uint64_t index = 0;
+        QRectF rect;
+        if (attachmentAt(event->position().toPoint(), &index, &rect)) {
+            const auto attachment = text().attributeAt(AttributeName::Attachment, index).attachment();
+            clickedOnAttachment(attachment->attachmentCell(), rect, index);
+            event->accept();
+            return;
+        }
+        const Range selection = selectedRange();
+        const QRectF selectionRect = rectForCharacterRange(selection);
+        if (selection.length > 0 && selectionRect.contains(event->position())
+            && !(event->modifiers() & Qt::ShiftModifier)) {
+            // A press on the selection may start a drag; the selection stays until we know.
+            m_mightStartDrag = true;
+            m_pressPosition = event->position().toPoint();
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void TextView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_mightStartDrag) {
+        if ((event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
+            m_mightStartDrag = false;
+            startDrag();
+        }
+        event->accept();
+        return;
+    }
+    if (!m_editable && !m_selectable)
+        return;
+    QTextEdit::mouseMoveEvent(event);
+}
+
+void TextView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_mightStartDrag) {
+        // A click on the selection without a drag puts the caret there, as the user chose.
+        m_mightStartDrag = false;
+        QTextCursor cursor(document());
+        cursor.setPosition(int(characterIndexForPoint(event->position().toPoint())));
+        setTextCursor(cursor);
+        event->accept();
+        return;
+    }
+    if (!m_editable && !m_selectable)
+        return;
+    QTextEdit::mouseReleaseEvent(event);
+}
+
+void TextView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!m_editable && !m_selectable)
+        return;
+    QTextEdit::mouseDoubleClickEvent(event);
+}
+
+void TextView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    const bool hasSelection = selectedRange().length > 0;
+    UndoManager *manager = undoManager();
+    menu.addAction(manager ? manager->undoMenuItemTitle() : localized(QStringLiteral("Undo")), this, &TextView::undo)
+        ->setEnabled(m_editable && manager && manager->canUndo());
+    menu.addAction(manager ? manager->redoMenuItemTitle() : localized(QStringLiteral("Redo")), this, &TextView::redo)
+        ->setEnabled(m_editable && manager && manager->canRedo());
+    menu.addSeparator();
+    menu.addAction(localized(QStringLiteral("Cut")), this, &TextView::cut)->setEnabled(m_editable && hasSelection);
+    menu.addAction(localized(QStringLiteral("Copy")), this, &TextView::copy)->setEnabled(hasSelection);
+    const QMimeData *clip = QApplication::clipboard()->mimeData();
+    menu.addAction(localized(QStringLiteral("Paste")), this, &TextView::paste)
+        ->setEnabled(m_editable && clip && canInsertFromMimeData(clip));
+    menu.addAction(localized(QStringLiteral("Delete")), this, &TextView::deleteSelection)
+        ->setEnabled(m_editable && hasSelection);
+    menu.addSeparator();
+    menu.addAction(localized(QStringLiteral("Select All")), this, [this] { setSelectedRange(Range{0, text().length()}); })
+        ->setEnabled(m_selectable || m_editable);
+    menu.exec(event->globalPos());
+}
+
+// Drag and drop -------------------------------------------------------------------------------------
+
+void TextView::startDrag()
+{
+    m_dragSourceRange = selectedRange();
+    m_dropMovedInside = false;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(createMimeDataFromSelection());
+    const Qt::DropActions actions = m_editable ? (Qt::CopyAction | Qt::MoveAction) : Qt::CopyAction;
+    const Qt::DropAction result = drag->exec(actions, m_editable ? Qt::MoveAction : Qt::CopyAction);
+    // Moved into another widget: the text leaves this one.
+    if (result == Qt::MoveAction && !m_dropMovedInside && m_editable)
+        changeText(m_dragSourceRange, AttributedString(), EditKind::Other, QStringLiteral("Cut"));
+    m_dragSourceRange = NotFoundRange;
+}
+
+bool TextView::hasAcceptableType(const QMimeData *data) const
+{
+    if (!data)
+        return false;
+    const QStringList types = acceptableDragTypes();
+    return std::any_of(types.begin(), types.end(), [data](const QString &t) { return data->hasFormat(t); });
+}
+
+static Qt::DropAction dropActionFor(const QDropEvent *event, const QObject *view)
+{
+    const bool inside = event->source() == view;
+    if (inside && (event->possibleActions() & Qt::MoveAction) && !(event->modifiers() & Qt::ControlModifier))
+        return Qt::MoveAction;
+    return Qt::CopyAction;
+}
+
+void TextView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!m_editable || !hasAcceptableType(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(dropActionFor(event, this));
+    event->accept();
+    setDropCaret(int(characterIndexForPoint(event->position().toPoint())));
+}
+
+void TextView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!m_editable || !hasAcceptableType(event->mimeData())) {
+        event->ignore();
+        setDropCaret(-1);
+        return;
+    }
+    event->setDropAction(dropActionFor(event, this));
+    event->accept();
+    setDropCaret(int(characterIndexForPoint(event->position().toPoint())));
+}
+
+void TextView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    setDropCaret(-1);
+    event->accept();
+}
+
+void TextView::dropEvent(QDropEvent *event)
+{
+    setDropCaret(-1);
+    if (!m_editable || !hasAcceptableType(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(dropActionFor(event, this));
+    const bool done = performDragOperation(event);
+    cleanUpAfterDragOperation();
+    if (done)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TextView::performDragOperation(QDropEvent *event)
+{
+    const uint64_t location = characterIndexForPoint(event->position().toPoint());
+    const Range source = m_dragSourceRange;
+    const bool move = event->source() == this && event->dropAction() == Qt::MoveAction && !source.isNotFound();
+    if (move && location >= source.location && location <= source.end())
+        return false; // onto itself
+    UndoManager *manager = undoManager();
+    if (manager)
+        manager->beginUndoGrouping();
+    const uint64_t before = text().length();
+    setSelectedRange(Range{location, 0});
+    const bool read = readFromPasteboard(event->mimeData());
+    const uint64_t inserted = text().length() - before;
+    uint64_t start = location;
+    if (read && move) {
+        Range old = source;
+        if (location <= old.location)
+            old.location += inserted;
+        else
+            start -= old.length;
+        changeText(old, AttributedString(), EditKind::Other, QString());
+        m_dropMovedInside = true;
+    }
+    if (read)
+        setSelectedRange(Range{start, inserted});
+    if (manager) {
+        if (read)
+            manager->setActionNameKey(QStringLiteral("Drag"));
+        manager->endUndoGrouping();
+    }
+    return read;
+}
+
+void TextView::cleanUpAfterDragOperation() {}
+
+void TextView::setDropCaret(int position)
+{
+    if (position == m_dropCaret)
+        return;
+    m_dropCaret = position;
+    viewport()->update();
+}
+
+void TextView::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+    if (m_dropCaret < 0)
+        return;
+    const QRectF caret = rectForCharacterRange(Range{uint64_t(m_dropCaret), 0});
+    if (caret.isNull())
+        return;
+    QPainter painter(viewport());
+    painter.fillRect(QRectF(caret.left(), caret.top(), 2, caret.height()), palette().color(QPalette::Text));
+}
+
+} // namespace orvane::platform
