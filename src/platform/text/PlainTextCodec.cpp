@@ -74,10 +74,10 @@ QString PlainTextCodec::decode(const QByteArray &data, Encoding *detected)
 {
     Encoding encoding;
     QString text;
-    if (data.startsWith("\xFF\xFE\x00\x00")) {
+    if (data.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4))) {
         encoding = Encoding::Utf32LE;
         text = decodeWith(QStringConverter::Utf32LE, QByteArrayView(data).sliced(4));
-    } else if (data.startsWith(QByteArray("\x00\x00\xFE\xFF", 4))) {
+    } else if (data.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4))) {
         encoding = Encoding::Utf32BE;
         text = decodeWith(QStringConverter::Utf32BE, QByteArrayView(data).sliced(4));
     } else if (data.startsWith("\xEF\xBB\xBF")) {
@@ -89,12 +89,12 @@ QString PlainTextCodec::decode(const QByteArray &data, Encoding *detected)
     } else if (data.startsWith("\xFE\xFF")) {
         encoding = Encoding::Utf16BE;
         text = decodeWith(QStringConverter::Utf16BE, QByteArrayView(data).sliced(2));
-    } else if (isValidUtf8(data)) {
-        encoding = Encoding::Utf8;
-        text = QString::fromUtf8(data);
     } else if (bool little = false; looksLikeUtf16(data, &little)) {
         encoding = little ? Encoding::Utf16LE : Encoding::Utf16BE;
         text = decodeWith(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, data);
+    } else if (isValidUtf8(data)) {
+        encoding = Encoding::Utf8;
+        text = QString::fromUtf8(data);
     } else {
         encoding = Encoding::Windows1252;
         text = CodePageDecoder::decode(data, CodePageDecoder::Windows1252);

@@ -1,7 +1,7 @@
 #pragma once
 // Plain text in and out. Reading detects a byte-order mark (UTF-8, UTF-16 and
-// UTF-32 in either byte order), then takes valid UTF-8 as UTF-8, text whose odd or
-// even bytes are mostly zero as UTF-16 without a mark, and anything else as
+// UTF-32 in either byte order), then takes text whose odd or even bytes are mostly
+// zero as UTF-16 without a mark, valid UTF-8 as UTF-8, and anything else as
 // Windows-1252. Writing gives UTF-8 without a mark.
 #include <QByteArray>
 #include <QString>

@@ -1,0 +1,85 @@
+#include "platform/text/AttributedStringReader.h"
+#include "platform/text/PlainTextCodec.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane::platform;
+
+TEST(PlainTextCodec, Detection)
+{
+    using E = PlainTextCodec::Encoding;
+    const QString sample = QStringLiteral("Grüße 😀");
+    auto utf16 = [&](bool little) {
+        QByteArray out;
+        for (QChar c : sample) {
+            const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+            out += little ? QByteArray{&lo, 1} + QByteArray{&hi, 1} : QByteArray{&hi, 1} + QByteArray{&lo, 1};
+        }
+        return out;
+    };
+    auto utf32 = [&](bool little) {
+        QByteArray out;
+        for (char32_t c : sample.toUcs4()) {
+            char b[4] = {char(c >> 24), char(c >> 16), char(c >> 8), char(c)};
+            if (little)
+                std::reverse(b, b + 4);
+            out += QByteArray(b, 4);
+        }
+        return out;
+    };
+    const struct {
+        const char *name;
+        QByteArray data;
+        QString text;
+        E encoding;
+    } cases[] = {
+        {"UTF-8 without mark", sample.toUtf8(), sample, E::Utf8},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + sample.toUtf8(), sample, E::Utf8},
+        {"UTF-16LE with mark", "\xFF\xFE" + utf16(true), sample, E::Utf16LE},
+        {"UTF-16BE with mark", "\xFE\xFF" + utf16(false), sample, E::Utf16BE},
+        {"UTF-32LE with mark", QByteArray("\xFF\xFE\x00\x00", 4) + utf32(true), sample, E::Utf32LE},
+        {"UTF-32BE with mark", QByteArray("\x00\x00\xFE\xFF", 4) + utf32(false), sample, E::Utf32BE},
+        {"UTF-16LE without mark", QByteArray("p\0l\0a\0i\0n\0", 10), QStringLiteral("plain"), E::Utf16LE},
+        {"UTF-16BE without mark", QByteArray("\0p\0l\0a\0i\0n", 10), QStringLiteral("plain"), E::Utf16BE},
+        {"Windows-1252", "caf\xe9 \x80 \x93quoted\x94", QStringLiteral("café € “quoted”"), E::Windows1252},
+        {"overlong UTF-8 is not UTF-8", "\xC0\xAF", QStringLiteral("À¯"), E::Windows1252},
+        {"encoded surrogate is not UTF-8", "\xED\xA0\x80", QStringLiteral("í\u00A0€"), E::Windows1252},
+        {"truncated UTF-8 is not UTF-8", "ab\xE2\x82", QStringLiteral("abâ‚"), E::Windows1252},
+        {"empty", QByteArray(), QString(), E::Utf8},
+    };
+    for (const auto &c : cases) {
+        E detected = E::Utf8;
+        const QString text = PlainTextCodec::decode(c.data, &detected);
+        EXPECT_EQ(detected, c.encoding) << c.name;
+        EXPECT_EQ(text, c.text) << c.name << ": " << text.toStdString();
+    }
+    EXPECT_EQ(PlainTextCodec::encodeUtf8(sample), sample.toUtf8());
+}
+
+TEST(AttributedStringReader, DetectsAndReads)
+{
+    using F = AttributedStringReader::Format;
+    EXPECT_EQ(AttributedStringReader::detectFormat("  {\\rtf1 x}"), F::Rtf);
+    EXPECT_EQ(AttributedStringReader::detectFormat("<!DOCTYPE html><p>x"), F::Html);
+    EXPECT_EQ(AttributedStringReader::detectFormat("<?xml version=\"1.0\"?>\n<html>"), F::Html);
+    EXPECT_EQ(AttributedStringReader::detectFormat("<!-- c --><HTML>"), F::Html);
+    EXPECT_EQ(AttributedStringReader::detectFormat("a < b and {\\rtf"), F::PlainText);
+
+    TextDocumentAttributes document;
+    const auto plain = AttributedStringReader::read("caf\xc3\xa9\n", F::Automatic, &document);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->string(), QStringLiteral("café\n"));
+    EXPECT_EQ(plain->attributesAt(0), AttributedStringReader::defaultAttributes());
+    EXPECT_EQ(document.documentType, DocumentType::PlainText);
+    EXPECT_EQ(document.characterEncoding, QStringLiteral("UTF-8"));
+
+    const auto rtf = AttributedStringReader::read("{\\rtf1 {\\b x}}", F::Automatic, &document);
+    ASSERT_TRUE(rtf);
+    EXPECT_EQ(rtf->string(), QStringLiteral("x"));
+    EXPECT_EQ(document.documentType, DocumentType::RTF);
+
+    Error error;
+    EXPECT_FALSE(AttributedStringReader::read("not rtf", F::Rtf, nullptr, &error));
+    EXPECT_FALSE(error.isNull());
+    EXPECT_FALSE(AttributedStringReader::readFile(QStringLiteral("/nonexistent/file.txt"), F::Automatic, nullptr, &error));
+}
