@@ -201,6 +201,22 @@ void DocumentBase::becomeUntitledImport(const QString &type)
         updateChangeCount(ChangeKind::Done);
 }
 
+bool DocumentBase::revertToContentsOfUrl(const QUrl &url, const QString &type, Error *error)
+{
+    UndoManager *manager = undoManager();
+    manager->disableUndoRegistration();
+    const bool ok = readFromUrl(url, type, error);
+    manager->enableUndoRegistration();
+    if (!ok) {
+        if (error && error->isNull())
+            *error = DocumentError::reading(DocumentErrorCode::ReadUnknown, url.toLocalFile());
+        return false;
+    }
+    manager->removeAllActions();
+    bindToOpenedFile(url, type);
+    return true;
+}
+
 // ---- Closing
 
 void DocumentBase::canClose(std::function<void(bool shouldClose)> answer)

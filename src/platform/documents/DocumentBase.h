@@ -171,6 +171,11 @@ public:
     /// and counts as edited, with "now" as its modification date.
     void becomeUntitledImport(const QString &type);
 
+    /// Reads the document's file again (its own file and type unless given): the
+    /// content is replaced, undo history is forgotten and the document is no longer
+    /// edited. On failure the document keeps its state as the reader left it.
+    bool revertToContentsOfUrl(const QUrl &url, const QString &type, Error *error);
+
     // ---- Window-side hooks
 
     virtual void makeWindowControllers() {}

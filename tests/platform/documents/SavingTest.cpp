@@ -122,6 +122,26 @@ TEST_F(Saving, autosaveInPlaceWritesButLeavesTheDocumentEdited)
     EXPECT_FALSE(QFile::exists(path("a.note")));
 }
 
+TEST_F(Saving, revertingReadsTheFileAgainAndForgetsTheChanges)
+{
+    TestDocument document;
+    document.text = QStringLiteral("saved");
+    ASSERT_TRUE(save(document, path("a.tbundle"), BundleType, SaveOperation::SaveAs).error.isNull());
+    document.setTextUndoably(QStringLiteral("changed"));
+    drainEvents();
+    Error error;
+    ASSERT_TRUE(document.revertToContentsOfUrl(document.fileUrl(), document.fileType(), &error));
+    EXPECT_EQ(document.text, QStringLiteral("saved"));
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_FALSE(document.undoManager()->canUndo());
+    drainEvents();
+    EXPECT_FALSE(document.isDocumentEdited());
+
+    QDir(path("a.tbundle")).removeRecursively();
+    EXPECT_FALSE(document.revertToContentsOfUrl(document.fileUrl(), document.fileType(), &error));
+    EXPECT_TRUE(DocumentError::is(error, DocumentErrorCode::ReadNoSuchFile));
+}
+
 TEST_F(Saving, aFailedWriteLeavesTheTargetIntactAndNoTemporaryBehind)
 {
     TestDocument document;
