@@ -116,7 +116,7 @@ ParagraphStyle RtfTables::paragraphStyle(const RtfParagraphFormat &format)
     style.firstLineHeadIndent = twipsToPoints(std::max(0, format.leftIndent + format.firstLineIndent));
     style.tailIndent = format.rightIndent > 0 ? -twipsToPoints(format.rightIndent) : 0.0;
     if (!format.tabs.empty())
-        style.setTabStops(format.tabs);
+        style.setTabStops(std::vector<TextTab>(format.tabs.begin(), format.tabs.end()));
     style.baseWritingDirection = format.direction;
     if (format.listOverride > 0) {
         const int deepest = std::clamp(format.listLevel, 0, MaxListLevels - 1);

@@ -6,6 +6,7 @@
 #include "platform/foundation/ParagraphStyle.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -43,7 +44,7 @@ struct RtfParagraphFormat {
     int leftIndent = 0;
     int rightIndent = 0;
     int firstLineIndent = 0;
-    std::vector<TextTab> tabs;
+    QList<TextTab> tabs; // shared on copy: every group copies the format
     TextAlignment nextTabAlignment = TextAlignment::Left;
     WritingDirection direction = WritingDirection::Natural;
     int listOverride = 0; // \ls, 0 for none
