@@ -26,6 +26,15 @@ public:
     /// The voice badge.
     virtual QImage voiceTagImageForVoiceIdentifier(const OVVoiceIdentifierPtr &voiceIdentifier, uint64_t scope,
                                                    uint64_t scale, bool needScaleSize, bool needAddGrade) const = 0;
+    /// The badge of a custom tag (template colour and symbol identifiers, either
+    /// may be null); the palette image is scale 100, scope 1 with multiple
+    /// representations. Null by default.
+    virtual QImage customTagImage(const QString &backgroundColorIdentifier, const QString &imageSymbolIdentifier,
+                                  uint64_t scale, uint64_t scope, bool needScaleSize,
+                                  bool withMultipleRepresentation) const
+    {
+        return {};
+    }
 
     /// The provider of the process (null until one is set). Not owned.
     static TagImagesProvider *shared();
