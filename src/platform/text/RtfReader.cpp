@@ -275,6 +275,10 @@ void Parser::controlWord(const QByteArray &name, bool hasParameter, int paramete
         return;
     }
     const RtfKeyword &info = *keyword;
+    if (ignorable && info.word > RtfWord::SkippedDestination) {
+        top().dest = Dest::Skip; // "\*" marks a destination; a formatting word there is not ours
+        return;
+    }
     if (info.word == RtfWord::Unicode) {
         if (top().dest != Dest::Skip && top().dest != Dest::Upr) {
             flushBytes();

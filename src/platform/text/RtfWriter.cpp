@@ -126,7 +126,7 @@ void Writer::writeHeader()
     for (int i = 0; i < m_fonts.size(); ++i) {
         m_out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
         m_needsDelimiter = false;
-        text(m_fonts[i]);
+        text(QString(m_fonts[i]).remove(u';')); // ";" ends a font-table entry
         m_out += ";}";
     }
     m_out += "}\n{\\colortbl;";

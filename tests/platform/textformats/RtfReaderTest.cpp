@@ -136,6 +136,7 @@ TEST(RtfReader, TextDecoding)
         {"nominal: \\uc is scoped to its group", "{\\rtf1{\\uc2 \\u233 xy}\\u233 xy}", QStringLiteral("éé") + QStringLiteral("y")},
         {"nominal: \\upr takes the Unicode part", "{\\rtf1{\\upr{ansi}{\\*\\ud{\\u233 e}}}}", QStringLiteral("é")},
         {"nominal: ignorable destinations are skipped", "{\\rtf1 a{\\*\\unknown b{c}}d}", QStringLiteral("ad")},
+        {"nominal: a formatting word marked ignorable opens a skipped group", "{\\rtf1 a{\\*\\b x}b}", QStringLiteral("ab")},
         {"nominal: known non-text destinations are skipped",
          "{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}{\\pict\\pngblip 89504e47}{\\header h}x}", QStringLiteral("x")},
         {"nominal: unknown control words are ignored", "{\\rtf1\\foo12\\bar a\\baz-3 b}", QStringLiteral("ab")},
