@@ -1,5 +1,6 @@
 #include "platform/foundation/TextList.h"
 #include "platform/text/HtmlImport.h"
+#include "FormatTestHelpers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,21 +9,8 @@
 
 using namespace orvane::platform;
 
-namespace {
-
-FontDescriptor fontAt(const AttributedString &text, qsizetype index)
-{
-    const AttributeValue v = text.attributeAt(AttributeName::Font, uint64_t(index));
-    return v.font() ? *v.font() : FontDescriptor();
-}
-
-ParagraphStyle styleAt(const AttributedString &text, qsizetype index)
-{
-    const AttributeValue v = text.attributeAt(AttributeName::ParagraphStyle, uint64_t(index));
-    return v.paragraphStyle() ? *v.paragraphStyle() : ParagraphStyle();
-}
-
-} // namespace
+using orvane::test::fontAt;
+using orvane::test::styleAt;
 
 TEST(HtmlImport, SampleDocument)
 {

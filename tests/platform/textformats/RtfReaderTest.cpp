@@ -2,6 +2,7 @@
 #include "platform/foundation/TextList.h"
 #include "platform/text/RtfReader.h"
 #include "platform/text/TextFormatError.h"
+#include "FormatTestHelpers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,30 +14,16 @@ using namespace orvane::platform;
 
 namespace {
 
+using orvane::test::colorAt;
+using orvane::test::fontAt;
+using orvane::test::styleAt;
+
 AttributedString readRtf(const QByteArray &rtf, TextDocumentAttributes *document = nullptr)
 {
     Error error;
     auto text = RtfReader::read(rtf, document, &error);
     EXPECT_TRUE(text.has_value()) << error.toString().toStdString();
     return text.value_or(AttributedString());
-}
-
-FontDescriptor fontAt(const AttributedString &text, qsizetype index)
-{
-    const AttributeValue v = text.attributeAt(AttributeName::Font, uint64_t(index));
-    return v.font() ? *v.font() : FontDescriptor();
-}
-
-ParagraphStyle styleAt(const AttributedString &text, qsizetype index)
-{
-    const AttributeValue v = text.attributeAt(AttributeName::ParagraphStyle, uint64_t(index));
-    return v.paragraphStyle() ? *v.paragraphStyle() : ParagraphStyle();
-}
-
-std::optional<Color> colorAt(const AttributedString &text, const QString &name, qsizetype index)
-{
-    const AttributeValue v = text.attributeAt(name, uint64_t(index));
-    return v.color() ? std::optional<Color>(*v.color()) : std::nullopt;
 }
 
 } // namespace
