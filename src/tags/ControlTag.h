@@ -154,6 +154,8 @@ protected:
     void announceValueChange(bool value, bool visual);
     /// The one editor named `editorClassName` (see TagEditingViewController::sharedEditor).
     static TagEditingViewController *sharedEditor(const QString &editorClassName);
+    /// A value truncated toward zero as an unsigned number (0 for negative or not-a-number values).
+    static uint64_t truncatedToUnsigned(double value);
     /// The localized text of the scope's key (global / opening / closing) used as a
     /// format with one argument; a null text for a scope outside 1 to 3.
     QString axText(const QString &globalKey, const QString &openingKey, const QString &closingKey,

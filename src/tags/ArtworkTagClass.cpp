@@ -1,0 +1,40 @@
+#include "tags/ArtworkTagClass.h"
+
+#include "tags/ControlTag.h"
+#include "tags/TagImagesProvider.h"
+
+namespace orvane {
+
+ArtworkTagClass::ArtworkTagClass(QString name, QStringList artwork, Factory factory)
+    : ControlTagClass(std::move(name)), m_artwork(std::move(artwork)), m_factory(std::move(factory)),
+      m_storages(m_artwork.size() == 3 ? 6 : 2)
+{
+}
+
+QImage ArtworkTagClass::controlTagImageForScaleFactor(uint64_t scale, uint64_t scope, const TagValue &value,
+                                                      bool needScaleSizeOfImage, bool isTagEnabled) const
+{
+    QImage image =
+        ControlTagClass::controlTagImageForScaleFactor(scale, scope, value, needScaleSizeOfImage, isTagEnabled);
+    if (!image.isNull() || !isTagEnabled)
+        return image;
+    const TagImagesProvider *provider = TagImagesProvider::shared();
+    if (!provider)
+        return {};
+    std::call_once(m_loadOnce, [&] {
+        for (const QString &name : m_artwork)
+            m_baseImages << provider->baseImageNamed(name);
+    });
+    // Global-only classes draw their one artwork for every scope.
+    const qsizetype artworkIndex = canBeLocal() ? qsizetype(scope) - 1 : 0;
+    const int storage = canBeLocal() ? TagImageStorages::storageIndex(scope, true) : 0;
+    if (artworkIndex < 0 || artworkIndex >= m_baseImages.size() || storage < 0)
+        return {};
+    image = provider->contolTagImageForPDFImage(m_baseImages.at(artworkIndex), scale, needScaleSizeOfImage, false);
+    if (!image.isNull())
+        m_storages.store(storage, stringKeyOfImageForScaleFactor(scale, scope, value, needScaleSizeOfImage, true),
+                         image);
+    return image;
+}
+
+} // namespace orvane

@@ -1,0 +1,354 @@
+#include "tags/ControlTag.h"
+
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/foundation/Uuid.h"
+#include "tags/ControlTagCell.h"
+#include "tags/TagEditingViewController.h"
+#include "tags/TagImageStorages.h"
+#include "tags/TagsStateDirector.h"
+#include "tags/TagsStateDirectorDelegate.h"
+#include "tags/TextArchiver.h"
+#include "tags/TextUnarchiver.h"
+
+#include <QPainter>
+
+namespace orvane {
+
+using platform::NotificationCenter;
+
+namespace {
+
+class BaseTagClass final : public ControlTagClass {
+public:
+    BaseTagClass() : ControlTagClass(QStringLiteral("ControlTag")) {}
+    std::shared_ptr<ControlTag> create() const override { return std::make_shared<ControlTag>(); }
+};
+
+void logNotOverridden(const char *hook, const ControlTag &tag)
+{
+    OV_LOG(QStringLiteral("%1 is not overriden for class = '%2'!").arg(QLatin1String(hook), tag.className()));
+}
+
+void logPrecondition(const char *condition)
+{
+    OV_LOG(QStringLiteral("Invalid parameter not satisfying: %1").arg(QLatin1String(condition)));
+}
+
+} // namespace
+
+QString generateNewTagID() { return platform::uuidString(); }
+
+QImage applyDisableMaskForImage(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    QImage result(image.size(), QImage::Format_ARGB32_Premultiplied);
+    result.setDevicePixelRatio(image.devicePixelRatio());
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setOpacity(double(0.3f)); // the single-precision 0.3 of the original look
+    // Draw pixel for pixel: both images have the same pixel size.
+    painter.drawImage(QRectF(QPointF(0, 0), result.deviceIndependentSize()), image,
+                      QRectF(QPointF(0, 0), QSizeF(image.size())));
+    painter.end();
+    return result;
+}
+
+ControlTag::ControlTag() : m_tagId(generateNewTagID())
+{
+    setAttachmentCell(std::make_unique<ControlTagCell>());
+}
+
+ControlTag::~ControlTag()
+{
+    // Undo steps of a tag that no longer exists can never run.
+    if (platform::UndoManager *manager = undoManager())
+        manager->removeAllActionsWithTarget(this);
+}
+
+const ControlTagClass &ControlTag::staticTagClass()
+{
+    static const BaseTagClass instance;
+    return instance;
+}
+
+const ControlTagClass &ControlTag::tagClass() const { return staticTagClass(); }
+
+void ControlTag::setScopeType(ControlTagScope scope)
+{
+    if (scope == m_scope)
+        return;
+    m_scope = scope;
+    updateImage();
+}
+
+void ControlTag::setScopeTypeWithUndoInvocation(ControlTagScope scope)
+{
+    if (scope == m_scope)
+        return;
+    const ControlTagScope old = m_scope;
+    registerUndo(ScopeUndoActionNameKey, [old](ControlTag &tag) { tag.setScopeTypeWithUndoInvocation(old); });
+    setScopeType(scope);
+}
+
+std::shared_ptr<TagValueContainer> ControlTag::tagValueContainer()
+{
+    if (!m_box)
+        m_box = std::make_shared<TagValueContainer>();
+    return m_box;
+}
+
+TagValue ControlTag::controlTagValue() const { return m_box ? m_box->tagValue() : TagValue(); }
+
+void ControlTag::setControlTagValue(const TagValue &value) { tagValueContainer()->setTagValue(value); }
+
+void ControlTag::setTagsStateDirector(const std::shared_ptr<TagsStateDirector> &director)
+{
+    // Unbinding always refreshes: the old director may be gone already.
+    if (director && director == m_director.lock())
+        return;
+    m_director = director;
+    updateImage();
+}
+
+bool ControlTag::reuseValueFromTag(const std::shared_ptr<ControlTag> &partner)
+{
+    if (!partner) {
+        logPrecondition("tag");
+        return false;
+    }
+    if (&partner->tagClass() != &tagClass()) {
+        logPrecondition("self.class == tag.class");
+        return false;
+    }
+    const bool opposite = (m_scope == ControlTagScopeLocalBegin && partner->m_scope == ControlTagScopeLocalEnd)
+        || (m_scope == ControlTagScopeLocalEnd && partner->m_scope == ControlTagScopeLocalBegin);
+    if (!opposite) {
+        logPrecondition("((_scopeType == ControlTagScopeLocalBegin) && (tag.scopeType == ControlTagScopeLocalEnd)) "
+                        "|| ((_scopeType == ControlTagScopeLocalEnd) && (tag.scopeType == "
+                        "ControlTagScopeLocalBegin))");
+        return false;
+    }
+    m_box = partner->tagValueContainer();
+    return true;
+}
+
+void ControlTag::notifyObserversOfValueChanges()
+{
+    NotificationCenter::defaultCenter().post(DidChangeValueNotification, tagValueContainer().get());
+}
+
+NotificationCenter::ObserverId ControlTag::addControlTagValueObserver(const void *observer,
+                                                                     NotificationCenter::Handler handler)
+{
+    return NotificationCenter::defaultCenter().addObserver(observer, DidChangeValueNotification,
+                                                           tagValueContainer().get(), std::move(handler));
+}
+
+void ControlTag::removeControlTagValueObserver(const void *observer)
+{
+    if (m_box)
+        NotificationCenter::defaultCenter().removeObserver(observer, DidChangeValueNotification, m_box.get());
+}
+
+ControlTagCell *ControlTag::controlTagCell() const { return dynamic_cast<ControlTagCell *>(attachmentCell()); }
+
+void ControlTag::updateImage()
+{
+    if (auto *cell = attachmentCell())
+        cell->setImage(tagImage());
+}
+
+QImage ControlTag::tagImage() const
+{
+    const auto director = tagsStateDirector();
+    if (!director || !director->isTagsVisible())
+        return {};
+    const ControlTagClass &cls = tagClass();
+    const uint64_t scale = director->scaleFactorType();
+    const TagValue value = controlTagValue();
+    const bool enabled = director->isTagsEnabled();
+    QImage image = cls.controlTagImageForScaleFactor(scale, m_scope, value, false, enabled);
+    if (!enabled && image.isNull()) {
+        const QString key = cls.stringKeyOfImageForScaleFactor(scale, m_scope, value, false, false);
+        const QImage enabledImage = cls.controlTagImageForScaleFactor(scale, m_scope, value, false, true);
+        image = controlTagImageForBaseImage(enabledImage, key, m_scope, cls.imageStorages());
+    }
+    return image;
+}
+
+QImage ControlTag::controlTagImageForBaseImage(const QImage &image, const QString &imageKey, uint64_t scope,
+                                               TagImageStorages *imageStorages)
+{
+    const QImage disabled = applyDisableMaskForImage(image);
+    const int index = TagImageStorages::storageIndex(scope, false);
+    if (imageStorages && index >= 0 && !disabled.isNull())
+        imageStorages->store(index, imageKey, disabled);
+    return disabled;
+}
+
+std::shared_ptr<ControlTag> ControlTag::copy() const
+{
+    std::shared_ptr<ControlTag> tag = tagClass().create();
+    tag->m_scope = m_scope;
+    tag->m_tagId = m_tagId;
+    tag->m_box = m_box ? m_box->copy() : nullptr;
+    return tag;
+}
+
+QString ControlTag::axDescription() const
+{
+    logNotOverridden("axDescription", *this);
+    return {};
+}
+
+TagEditingViewController *ControlTag::editingViewController() const
+{
+    logNotOverridden("editingViewController", *this);
+    return nullptr;
+}
+
+bool ControlTag::canUseTagValue(const TagValue &) const
+{
+    logNotOverridden("-canUseTagValue", *this);
+    return false;
+}
+
+bool ControlTag::isEqualToControlTag(const ControlTag &other) const { return m_scope == other.m_scope; }
+
+void ControlTag::setupDefaultValue() { logNotOverridden("setupDefaultValue", *this); }
+
+QString ControlTag::description() const
+{
+    return QStringLiteral("Class = '%1', id = '%2', ScopeType = '%3'")
+        .arg(className(), m_tagId, controlTagScopeName(m_scope));
+}
+
+QStringList ControlTag::controlTagsNotEditableAfterInsertion()
+{
+    static const QStringList names{QStringLiteral("ChapterTag"), QStringLiteral("LanguageTag"),
+                                   QStringLiteral("VoiceTag"), QStringLiteral("CustomTag")};
+    return names;
+}
+
+QString ControlTag::className() const { return tagClass().name(); }
+
+QStringList ControlTag::classChain() const { return tagClass().classChain(); }
+
+void ControlTag::encodeWithCoder(platform::KeyedArchiver &coder) const
+{
+    coder.encodeInteger(qint64(m_scope), ScopeTypeKey);
+    coder.encodeString(m_tagId, TagUUIDStringKey);
+    // The document text leaves the boxes out: they are written beside it by tag id.
+    if (!dynamic_cast<TextArchiver *>(&coder) && m_box)
+        coder.encodeObject(std::static_pointer_cast<platform::Coding>(m_box), ValueContainerKey);
+}
+
+bool ControlTag::initWithCoder(platform::KeyedUnarchiver &coder)
+{
+    const qint64 scope = coder.decodeInteger(ScopeTypeKey);
+    if (scope < qint64(ControlTagScopeGlobal) || scope > qint64(ControlTagScopeLocalEnd)) {
+        OV_LOG(QStringLiteral("Dropped a %1 with the unknown scope %2.").arg(className()).arg(scope));
+        return false;
+    }
+    // A class that cannot form pairs reads a local scope as global.
+    m_scope = tagClass().canBeLocal() ? ControlTagScope(scope) : ControlTagScopeGlobal;
+    m_tagId = coder.decodeString(TagUUIDStringKey);
+    m_box.reset();
+
+    if (auto *text = dynamic_cast<TextUnarchiver *>(&coder)) {
+        std::shared_ptr<TagValueContainer> box;
+        if (!m_tagId.isNull())
+            box = text->tagValuesDictionary().value(m_tagId);
+        if (box && canUseTagValue(box->tagValue())) {
+            m_box = box;
+        } else if (auto replacement = text->replacementBox(m_tagId)) {
+            // A partner decoded earlier already made the box of this id.
+            m_box = replacement;
+        } else {
+            // No usable box: the tags of this id share one, empty when the
+            // dictionary had none, else holding the class default.
+            if (box)
+                setupDefaultValue();
+            else
+                tagValueContainer();
+            if (!m_tagId.isNull())
+                text->setReplacementBox(m_tagId, m_box);
+        }
+        return true;
+    }
+
+    TagValueContainer::registerCodingClass();
+    m_box = coder.decodeObjectOfClass<TagValueContainer>(ValueContainerKey, TagValueContainer::ClassName);
+    // The box decodes once for both tags of a pair: the default put into it is shared.
+    if (m_box && !canUseTagValue(m_box->tagValue()))
+        setupDefaultValue();
+    return true;
+}
+
+platform::UndoManager *ControlTag::undoManager() const
+{
+    const auto director = tagsStateDirector();
+    return director ? director->undoManager() : nullptr;
+}
+
+void ControlTag::registerUndo(const QString &actionNameKey, std::function<void(ControlTag &)> revert)
+{
+    platform::UndoManager *manager = undoManager();
+    if (!manager)
+        return;
+    std::weak_ptr<ControlTag> weak = weak_from_this();
+    manager->registerUndo(this, [weak, revert = std::move(revert)] {
+        if (auto tag = weak.lock())
+            revert(*tag);
+    });
+    manager->setActionName(platform::localized(actionNameKey));
+}
+
+void ControlTag::announceValueChange(bool value, bool visual)
+{
+    const auto director = tagsStateDirector();
+    if (!director || !director->undoManager())
+        return;
+    if (TagsStateDirectorDelegate *delegate = director->delegate()) {
+        if (value)
+            delegate->tagsStateDirectorValueDidChangeForTagWithId(*director, m_tagId);
+        if (visual)
+            delegate->tagsStateDirectorVisualPropertyDidChangeForTagWithId(*director, m_tagId);
+    }
+    notifyObserversOfValueChanges();
+}
+
+TagEditingViewController *ControlTag::sharedEditor(const QString &editorClassName)
+{
+    return TagEditingViewController::sharedEditor(editorClassName);
+}
+
+uint64_t ControlTag::truncatedToUnsigned(double value)
+{
+    if (!(value > 0))
+        return 0;
+    if (value >= 18446744073709551615.0)
+        return UINT64_MAX;
+    return uint64_t(value);
+}
+
+QString ControlTag::axText(const QString &globalKey, const QString &openingKey, const QString &closingKey,
+                           const platform::FormatArg &argument) const
+{
+    QString key;
+    switch (m_scope) {
+    case ControlTagScopeGlobal: key = globalKey; break;
+    case ControlTagScopeLocalBegin: key = openingKey; break;
+    case ControlTagScopeLocalEnd: key = closingKey; break;
+    default: return {};
+    }
+    return platform::formatString(platform::localized(key), {argument});
+}
+
+} // namespace orvane
