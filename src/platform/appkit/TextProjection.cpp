@@ -24,24 +24,29 @@ struct UpdateScope {
 
 } // namespace
 
-TextProjection::TextProjection(QTextDocument *document)
-    : m_document(document), m_handler(new AttachmentObjectHandler(document))
+TextProjection::TextProjection(QObject *documentParent)
+    : m_documentParent(documentParent), m_handler(std::make_unique<AttachmentObjectHandler>())
 {
-    m_document->setUndoRedoEnabled(false);
-    m_document->documentLayout()->registerHandler(AttachmentObjectHandler::ObjectType, m_handler);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_pixelsPerPoint = screen->logicalDotsPerInchY() / 72.0;
     if (!(m_pixelsPerPoint > 0))
         m_pixelsPerPoint = 96.0 / 72.0;
     m_handler->setScale(m_pixelsPerPoint * m_zoom);
-    applyDefaults();
+    m_document = newDocument();
+    m_document->documentLayout()->registerHandler(AttachmentObjectHandler::ObjectType, m_handler.get());
 }
 
 TextProjection::~TextProjection() = default;
 
-bool TextProjection::isParagraphBreak(QChar c)
+QTextDocument *TextProjection::newDocument()
 {
-    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+    auto *document = new QTextDocument(m_documentParent);
+    document->setUndoRedoEnabled(false);
+    QTextDocument *previous = m_document;
+    m_document = document;
+    applyDefaults();
+    m_document = previous;
+    return document;
 }
 
 void TextProjection::setZoom(double zoom)
@@ -49,7 +54,7 @@ void TextProjection::setZoom(double zoom)
     if (!(zoom > 0))
         return;
     m_zoom = zoom;
-    m_lastValid = false;
+    m_formatCache.clear();
     m_handler->setScale(m_pixelsPerPoint * m_zoom);
     applyDefaults();
 }
@@ -66,8 +71,10 @@ void TextProjection::applyDefaults()
 
 QTextCharFormat TextProjection::charFormat(const Attributes &attributes) const
 {
-    if (m_lastValid && attributes == m_lastAttributes)
-        return m_lastFormat;
+    for (const auto &[cached, format] : m_formatCache) {
+        if (cached == attributes)
+            return format;
+    }
     QTextCharFormat format;
     for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
         const QString &name = it.key();
@@ -118,9 +125,10 @@ QTextCharFormat TextProjection::charFormat(const Attributes &attributes) const
             }
         }
     }
-    m_lastAttributes = attributes;
-    m_lastFormat = format;
-    m_lastValid = true;
+    constexpr size_t CacheSize = 16;
+    if (m_formatCache.size() == CacheSize)
+        m_formatCache.erase(m_formatCache.begin());
+    m_formatCache.emplace_back(attributes, format);
     return format;
 }
 
@@ -171,16 +179,28 @@ QTextBlockFormat TextProjection::blockFormat(const ParagraphStyle *style) const
     return format;
 }
 
-void TextProjection::reset(const AttributedString &text)
+std::unique_ptr<QTextDocument> TextProjection::reset(const AttributedString &text)
+{
+    std::unique_ptr<QTextDocument> previous(m_document);
+    m_document = newDocument();
+    rebuild(text);
+    // The layout comes after the text: built without one, the document is filled
+    // without layout bookkeeping.
+    m_document->documentLayout()->registerHandler(AttachmentObjectHandler::ObjectType, m_handler.get());
+    return previous;
+}
+
+void TextProjection::rebuild(const AttributedString &text)
 {
     UpdateScope scope(m_updating);
-    m_lastValid = false;
-    m_document->clear();
+    m_formatCache.clear();
     applyDefaults();
     QTextCursor cursor(m_document);
+    // Cleared inside the edit block, so the layout sees one whole new text.
     cursor.beginEditBlock();
+    m_document->clear();
     insertRuns(cursor, text, Range{0, text.length()});
-    updateBlockFormats(text, 0, text.length());
+    updateBlockFormats(text, 0, text.length(), true);
     cursor.endEditBlock();
 }
 
@@ -189,7 +209,7 @@ void TextProjection::applyEdit(const AttributedString &text, const TextStorage::
     UpdateScope scope(m_updating);
     const Range range = edit.range;
     if (range.end() > text.length())
-        return reset(text);
+        return rebuild(text);
     QTextCursor cursor(m_document);
     cursor.beginEditBlock();
     if (edit.mask & TextStorage::EditedCharacters) {
@@ -197,7 +217,7 @@ void TextProjection::applyEdit(const AttributedString &text, const TextStorage::
         const int64_t documentLength = m_document->characterCount() - 1;
         if (oldLength < 0 || int64_t(range.location) + oldLength > documentLength) {
             cursor.endEditBlock();
-            return reset(text);
+            return rebuild(text);
         }
         cursor.setPosition(int(range.location));
         if (oldLength > 0) {
@@ -217,34 +237,46 @@ void TextProjection::insertRuns(QTextCursor &cursor, const AttributedString &tex
     if (range.length == 0)
         return;
     cursor.setPosition(int(range.location));
-    const QString &string = text.string();
+    const QChar *data = text.string().constData();
     text.enumerateAttributes(range, AttributedString::LongestEffectiveRangeNotRequired,
                              [&](const Attributes &attributes, Range run, bool &) {
         const QTextCharFormat format = charFormat(attributes);
         const bool attachment = format.objectType() == AttachmentObjectHandler::ObjectType;
-        qsizetype start = qsizetype(run.location);
         const qsizetype end = qsizetype(run.end());
-        qsizetype i = start;
+        qsizetype start = qsizetype(run.location);
+        bool marker = false;
         auto flush = [&](qsizetype upTo) {
             if (upTo <= start)
                 return;
-            QString piece = string.mid(start, upTo - start);
+            if (!marker) {
+                // the document copies the characters; no need to copy them first
+                cursor.insertText(QString::fromRawData(data + start, upTo - start), format);
+                return;
+            }
+            QString piece(data + start, upTo - start);
             for (QChar &c : piece) {
                 if (isFrameMarker(c))
                     c = QChar::ReplacementCharacter;
             }
             cursor.insertText(piece, format);
+            marker = false;
         };
-        for (; i < end; ++i) {
-            const QChar c = string.at(i);
-            if (isParagraphBreak(c)) {
+        for (qsizetype i = start; i < end; ++i) {
+            // The document turns '\n' and U+2029 into block separators itself; a
+            // carriage return is done here, as the document would fold "\r\n" into one.
+            const char16_t c = data[i].unicode();
+            if (c != u'\r' && c < 0xFDD0)
+                continue;
+            if (c == u'\r') {
                 flush(i);
                 cursor.insertBlock(QTextBlockFormat(), format);
                 start = i + 1;
-            } else if (attachment && c.unicode() == TextAttachment::Character && i + 1 < end) {
+            } else if (attachment && c == TextAttachment::Character && i + 1 < end) {
                 // one object per character, even if a run holds several
                 flush(i + 1);
                 start = i + 1;
+            } else if (isFrameMarker(QChar(c))) {
+                marker = true;
             }
         }
         flush(end);
@@ -264,7 +296,7 @@ void TextProjection::formatRuns(const AttributedString &text, Range range)
     });
 }
 
-void TextProjection::updateBlockFormats(const AttributedString &text, uint64_t from, uint64_t to)
+void TextProjection::updateBlockFormats(const AttributedString &text, uint64_t from, uint64_t to, bool fresh)
 {
     const uint64_t length = text.length();
     QTextBlock block = m_document->findBlock(int(std::min(from, length)));
@@ -276,8 +308,9 @@ void TextProjection::updateBlockFormats(const AttributedString &text, uint64_t f
         AttributeValue style;
         if (length > 0)
             style = text.attributeAt(AttributeName::ParagraphStyle, first);
-        const QTextBlockFormat format = blockFormat(style.paragraphStyle());
-        if (block.blockFormat() != format)
+        const ParagraphStyle *paragraphStyle = style.paragraphStyle();
+        const QTextBlockFormat format = blockFormat(paragraphStyle);
+        if ((!fresh || paragraphStyle) && block.blockFormat() != format)
             QTextCursor(block).setBlockFormat(format);
         if (block == last)
             break;

@@ -64,7 +64,7 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     setAcceptRichText(false);
     // Qt never edits the document: every change comes from the storage.
     setReadOnly(true);
-    m_projection = std::make_unique<TextProjection>(document());
+    m_projection = std::make_unique<TextProjection>(this);
     m_undo = std::make_unique<TextEditUndo>(this, [this](Range range, const AttributedString &original,
                                                          const QString &name) { revertChange(range, original, name); });
     setAcceptDrops(true);
@@ -73,10 +73,6 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     applyInteractionFlags();
     connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::selectionChangedByQt);
     connect(this, &QTextEdit::selectionChanged, this, &TextView::selectionChangedByQt);
-    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if (!m_projection->isUpdating() && !m_ownLayoutChange && (removed || added))
-            resyncProjection();
-    });
     setTextStorage(nullptr);
 }
 
@@ -99,9 +95,20 @@ void TextView::setTextStorage(TextStorage *storage)
     if (m_storage) {
         m_observer = m_storage->addObserver([this](TextStorage &, const TextStorage::Edit &edit) { storageEdited(edit); });
     }
-    m_projection->reset(text());
+    showDocument(m_projection->reset(text()));
     m_lastSelection = Range{0, 0};
     setSelectedRange(Range{0, 0});
+}
+
+void TextView::showDocument(std::unique_ptr<QTextDocument> previous)
+{
+    setDocument(m_projection->document());
+    setUndoRedoEnabled(false);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (!m_projection->isUpdating() && !m_ownLayoutChange && (removed || added))
+            resyncProjection();
+    });
+    previous.reset(); // nothing shows it any more
 }
 
 const AttributedString &TextView::text() const
@@ -133,7 +140,7 @@ void TextView::resyncProjection()
     QTimer::singleShot(0, this, [this] {
         m_resyncQueued = false;
         const Range selection = m_lastSelection;
-        m_projection->reset(text());
+        m_projection->rebuild(text());
         setSelectedRange(selection);
     });
 }
@@ -529,7 +536,7 @@ void TextView::setZoom(int percent)
     m_zoom = percent;
     const Range selection = m_lastSelection;
     m_projection->setZoom(percent / 100.0);
-    m_projection->reset(text());
+    showDocument(m_projection->reset(text()));
     m_lastSelection = Range{0, 0};
     setSelectedRange(selection);
 }

@@ -196,6 +196,7 @@ private:
     void applyInteractionFlags();
     void updateSelectionPalette();
     void resyncProjection();
+    void showDocument(std::unique_ptr<QTextDocument> previous);
     bool attachmentAt(const QPoint &viewportPoint, uint64_t *index, QRectF *rect) const;
     bool hasAcceptableType(const QMimeData *data) const;
     void startDrag();
