@@ -85,6 +85,21 @@ private:
     bool m_swallowAttachmentMark = false;
 };
 
+// RTF's syntax is ASCII whatever the C locale says about other bytes.
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+int hexValue(char c)
+{
+    if (isAsciiDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 int clampParameter(qint64 value) { return int(std::clamp<qint64>(value, -2000000000, 2000000000)); }
 
 bool Parser::parse(Error *error)
@@ -112,18 +127,18 @@ bool Parser::parse(Error *error)
             if (m_pos >= size)
                 break;
             const char n = d[m_pos];
-            if (std::isalpha(uchar(n))) {
+            if (isAsciiLetter(n)) {
                 const qsizetype start = m_pos;
-                while (m_pos < size && std::isalpha(uchar(d[m_pos])))
+                while (m_pos < size && isAsciiLetter(d[m_pos]))
                     ++m_pos;
                 const QByteArray name(d + start, std::min<qsizetype>(m_pos - start, 32));
                 bool negative = false, hasParameter = false;
                 qint64 value = 0;
-                if (m_pos < size && d[m_pos] == '-' && m_pos + 1 < size && std::isdigit(uchar(d[m_pos + 1]))) {
+                if (m_pos < size && d[m_pos] == '-' && m_pos + 1 < size && isAsciiDigit(d[m_pos + 1])) {
                     negative = true;
                     ++m_pos;
                 }
-                while (m_pos < size && std::isdigit(uchar(d[m_pos]))) {
+                while (m_pos < size && isAsciiDigit(d[m_pos])) {
                     hasParameter = true;
                     if (value < 10000000000LL)
                         value = value * 10 + (d[m_pos] - '0');
@@ -148,8 +163,8 @@ bool Parser::parse(Error *error)
             } else if (n == '\'') {
                 ++m_pos;
                 int v = 0, digits = 0;
-                while (digits < 2 && m_pos < size && std::isxdigit(uchar(d[m_pos]))) {
-                    v = v * 16 + QByteArray(1, d[m_pos]).toInt(nullptr, 16);
+                while (digits < 2 && m_pos < size && hexValue(d[m_pos]) >= 0) {
+                    v = v * 16 + hexValue(d[m_pos]);
                     ++m_pos;
                     ++digits;
                 }
@@ -733,7 +748,7 @@ bool RtfReader::looksLikeRtf(const QByteArray &data)
     qsizetype i = 0;
     if (data.startsWith("\xEF\xBB\xBF"))
         i = 3;
-    while (i < data.size() && std::isspace(uchar(data.at(i))))
+    while (i < data.size() && isAsciiSpace(data.at(i)))
         ++i;
     return data.mid(i, 5) == "{\\rtf";
 }
