@@ -5,6 +5,7 @@
 #include "platform/foundation/TextAttributeCoding.h"
 #include "tags/ChapterTag.h"
 #include "tags/ControlTag.h"
+#include "tags/CustomTag.h"
 #include "tags/LanguageTag.h"
 #include "tags/RateTag.h"
 #include "tags/SilenceTag.h"
@@ -101,6 +102,7 @@ void ControlTagClass::registerBuiltInClasses()
               &TextModeTag::staticTagClass(), &VoiceTag::staticTagClass(), &LanguageTag::staticTagClass(),
               &ChapterTag::staticTagClass(), &SkipTextTag::staticTagClass()})
             registerClass(*cls);
+        CustomTag::registerCodingClass();
     });
 }
 

@@ -150,11 +150,11 @@ const ControlTagClass &CustomTag::tagClass() const { return staticTagClass(); }
 
 void CustomTag::registerCodingClass()
 {
-    // Never calls ControlTagClass::registerBuiltInClasses: that one registers this class too.
+    // Called by ControlTagClass::registerBuiltInClasses, so it must not call it (nor
+    // TagEntity::registerCodingClass, which does).
     static std::once_flag once;
     std::call_once(once, [] {
         TagValueContainer::registerCodingClass();
-        TagEntity::registerCodingClass();
         ControlTagClass::registerClass(staticTagClass());
         platform::CodingRegistry::registerClass<CustomTagTemplate>(
             {CustomTagTemplate::ClassName, TagEntity::ClassName, QStringLiteral("NSObject")});

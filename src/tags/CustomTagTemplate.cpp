@@ -87,7 +87,11 @@ CustomTagTemplate::~CustomTagTemplate()
         LiveTemplates::instance().remove(m_reference);
 }
 
-void CustomTagTemplate::registerCodingClass() { CustomTag::registerCodingClass(); }
+void CustomTagTemplate::registerCodingClass()
+{
+    // Registers the entry class and every tag class, this one and CustomTag included.
+    TagEntity::registerCodingClass();
+}
 
 std::shared_ptr<TagEntity> CustomTagTemplate::makeEmpty() const { return std::make_shared<CustomTagTemplate>(); }
 
