@@ -2,7 +2,10 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "platform/appkit/TextView.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/TextStorage.h"
+#include "platform/foundation/UndoManager.h"
 
 int main(int argc, char **argv)
 {
@@ -10,9 +13,19 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setOrganizationDomain(QStringLiteral("orvane.org"));
 
+    // Until the document window exists, the window shows the editor view over an
+    // empty text.
+    orvane::platform::TextStorage storage;
+    orvane::platform::UndoManager undoManager;
+
     QMainWindow window;
     window.setWindowTitle(orvane::platform::localized(QStringLiteral("ApplicationName")));
+    auto *textView = new orvane::platform::TextView;
+    textView->setTextStorage(&storage);
+    textView->setUndoManager(&undoManager);
+    window.setCentralWidget(textView);
     window.resize(900, 640);
     window.show();
-    return app.exec();
+    textView->setFocus();
+    return app.exec(); // the window, and with it the view, goes before the storage
 }
