@@ -1,9 +1,11 @@
 #include "LocaleInfo.h"
 
-#include <QCollator>
 #include <QLocale>
 #include <QStringList>
 
+#include <memory>
+
+#include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -125,17 +127,29 @@ QString LocaleInfo::capitalized(const QString &text)
 
 int LocaleInfo::localizedStandardCompare(const QString &a, const QString &b)
 {
-    // One collator per thread and locale: the export thread sorts too.
+    // One collator per thread and locale: the export thread sorts too. Secondary
+    // strength ignores case; numeric collation puts "Voice 2" before "Voice 10".
     thread_local QString collatorLocale;
-    thread_local QCollator collator;
-    const QLocale current;
-    if (collatorLocale != current.name()) {
-        collator = QCollator(current);
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        collator.setNumericMode(true);
-        collatorLocale = current.name();
+    thread_local std::unique_ptr<icu::Collator> collator;
+    const QString current = currentLocaleIdentifier();
+    if (!collator || collatorLocale != current) {
+        UErrorCode error = U_ZERO_ERROR;
+        const icu::Locale locale = current == QLatin1String("C") ? icu::Locale::getRoot() : icuLocale(current);
+        collator.reset(icu::Collator::createInstance(locale, error));
+        if (U_FAILURE(error) || !collator) {
+            collator.reset();
+            return QString::compare(a, b, Qt::CaseInsensitive);
+        }
+        collator->setStrength(icu::Collator::SECONDARY);
+        collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, error);
+        collatorLocale = current;
     }
-    return collator.compare(a, b);
+    UErrorCode error = U_ZERO_ERROR;
+    const UCollationResult result = collator->compare(reinterpret_cast<const char16_t *>(a.utf16()), int32_t(a.size()),
+                                                      reinterpret_cast<const char16_t *>(b.utf16()), int32_t(b.size()), error);
+    if (U_FAILURE(error))
+        return QString::compare(a, b, Qt::CaseInsensitive);
+    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
 }
 
 } // namespace orvane::platform
