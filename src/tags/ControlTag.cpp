@@ -14,7 +14,7 @@
 #include "tags/TextArchiver.h"
 #include "tags/TextUnarchiver.h"
 
-#include <QPainter>
+#include <cmath>
 
 namespace orvane {
 
@@ -46,16 +46,20 @@ QImage applyDisableMaskForImage(const QImage &image)
 {
     if (image.isNull())
         return {};
-    QImage result(image.size(), QImage::Format_ARGB32_Premultiplied);
+    // Source-over onto a transparent image at the single-precision 0.3 opacity is
+    // every premultiplied component scaled by that factor; done per pixel so the
+    // result is exact rather than the painter's 8-bit approximation of the opacity.
+    constexpr float opacity = 0.3f;
+    QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     result.setDevicePixelRatio(image.devicePixelRatio());
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setOpacity(double(0.3f)); // the single-precision 0.3 of the original look
-    // Draw pixel for pixel: both images have the same pixel size.
-    painter.drawImage(QRectF(QPointF(0, 0), result.deviceIndependentSize()), image,
-                      QRectF(QPointF(0, 0), QSizeF(image.size())));
-    painter.end();
+    for (int y = 0; y < result.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            const QRgb p = line[x];
+            const auto scaled = [opacity](int c) { return int(std::lround(double(c) * double(opacity))); };
+            line[x] = qRgba(scaled(qRed(p)), scaled(qGreen(p)), scaled(qBlue(p)), scaled(qAlpha(p)));
+        }
+    }
     return result;
 }
 
@@ -251,13 +255,13 @@ void ControlTag::encodeWithCoder(platform::KeyedArchiver &coder) const
 
 bool ControlTag::initWithCoder(platform::KeyedUnarchiver &coder)
 {
+    // A scope outside 1 to 3, or a local scope of a class that cannot form pairs,
+    // reads as global: rejecting the tag would make the whole text unreadable.
     const qint64 scope = coder.decodeInteger(ScopeTypeKey);
-    if (scope < qint64(ControlTagScopeGlobal) || scope > qint64(ControlTagScopeLocalEnd)) {
-        OV_LOG(QStringLiteral("Dropped a %1 with the unknown scope %2.").arg(className()).arg(scope));
-        return false;
-    }
-    // A class that cannot form pairs reads a local scope as global.
-    m_scope = tagClass().canBeLocal() ? ControlTagScope(scope) : ControlTagScopeGlobal;
+    const bool known = scope >= qint64(ControlTagScopeGlobal) && scope <= qint64(ControlTagScopeLocalEnd);
+    if (!known)
+        OV_LOG(QStringLiteral("A %1 with the unknown scope %2 reads as global.").arg(className()).arg(scope));
+    m_scope = known && tagClass().canBeLocal() ? ControlTagScope(scope) : ControlTagScopeGlobal;
     m_tagId = coder.decodeString(TagUUIDStringKey);
     m_box.reset();
 

@@ -134,8 +134,9 @@ public:
                                               TagImageStorages *imageStorages);
 
     // Keyed archiving: "ScopeType", "TagUUIDString" and, unless the coder is a
-    // TextArchiver, "ValueContainer". Decoding refuses a scope outside 1 to 3, and
-    // checks the value with canUseTagValue (a refused value gives the class default).
+    // TextArchiver, "ValueContainer". Decoding reads a scope outside 1 to 3 (or a
+    // local scope of a global-only class) as global, and checks the value with
+    // canUseTagValue (a refused value gives the class default).
     QString className() const override;
     QStringList classChain() const override;
     void encodeWithCoder(platform::KeyedArchiver &coder) const override;
