@@ -65,6 +65,8 @@ QImage applyDisableMaskForImage(const QImage &image)
 
 ControlTag::ControlTag() : m_tagId(generateNewTagID())
 {
+    // Text holding tags can be decoded wherever tags exist.
+    ControlTagClass::registerBuiltInClasses();
     setAttachmentCell(std::make_unique<ControlTagCell>());
 }
 

@@ -36,6 +36,7 @@ QImage FakeTagImages::voiceTagImageForVoiceIdentifier(const OVVoiceIdentifierPtr
 
 void TagFixture::SetUp()
 {
+    ControlTagClass::registerBuiltInClasses(); // the application does this at start-up
     TagVoicesProvider::setShared(&voices);
     TagImagesProvider::setShared(&images);
     undo.setGroupsByEvent(false);
