@@ -1,6 +1,10 @@
 #include "AttachmentObjectHandler.h"
 
-#include <QFontMetrics>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QPainter>
 #include <QTextCharFormat>
 
@@ -23,10 +27,40 @@ void AttachmentObjectHandler::setAttachment(QTextCharFormat &format, const std::
 }
 
 // The layout puts an inline object on the baseline (ascent = its height) unless it
-// is middle-aligned, when it splits the height around half the x-height of the
-// format's font. A cell that reaches below the baseline is therefore given a
-// middle-aligned object tall enough to hold the image on both sides, and the image
-// is drawn where the cell's baseline offset puts it.
+// is middle-aligned, when it splits the height evenly around a point a fixed
+// distance above the baseline that depends on the format's font. A cell that
+// reaches below the baseline is therefore given a middle-aligned object tall enough
+// to hold the image on both sides, and the image is drawn where the cell's offset
+// puts it. The distance is measured once per font on a scratch layout, so that the
+// space reserved agrees with the layout whatever formula it uses. (A middle-aligned
+// object is drawn centred in its line box, not at its ascent, so drawing finds the
+// baseline from the line.)
+double AttachmentObjectHandler::middleOffset(const QFont &font) const
+{
+    const QString key = font.key() + u'|' + m_defaultFont.key();
+    if (const auto it = m_middleOffsets.constFind(key); it != m_middleOffsets.cend())
+        return *it;
+    // A tall object, so that the line's ascent is the object's.
+    constexpr int Height = 1000;
+    auto tall = std::make_shared<TextAttachment>();
+    tall->attachmentCell()->setImage(QImage(1, Height, QImage::Format_Mono));
+    AttachmentObjectHandler handler;
+    QTextDocument probe;
+    probe.setDefaultFont(m_defaultFont);
+    probe.setTextWidth(100);
+    probe.documentLayout()->registerHandler(ObjectType, &handler);
+    QTextCharFormat format;
+    format.setFont(font);
+    setAttachment(format, tall);
+    format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    QTextCursor(&probe).insertText(QString(QChar::ObjectReplacementCharacter), format);
+    probe.documentLayout()->documentSize(); // lays it out
+    const QTextLine line = probe.firstBlock().layout()->lineAt(0);
+    const double offset = line.isValid() ? line.ascent() - Height / 2.0 : 0.0;
+    m_middleOffsets.insert(key, offset);
+    return offset;
+}
+
 AttachmentObjectHandler::Metrics AttachmentObjectHandler::metrics(const QTextFormat &format) const
 {
     Metrics m;
@@ -46,10 +80,10 @@ AttachmentObjectHandler::Metrics AttachmentObjectHandler::metrics(const QTextFor
         m.objectAscent = m.above;
         return m;
     }
-    const double halfX = QFontMetrics(format.toCharFormat().font()).xHeight() / 2.0;
+    const double textMiddle = middleOffset(format.toCharFormat().font());
     m.middle = true;
-    m.objectHeight = std::max({2 * below + halfX, 2 * m.above - halfX, 0.0});
-    m.objectAscent = (m.objectHeight + halfX) / 2.0;
+    m.objectHeight = std::max({2 * (below + textMiddle), 2 * (m.above - textMiddle), 0.0});
+    m.objectAscent = m.objectHeight / 2 + textMiddle;
     return m;
 }
 
@@ -59,10 +93,18 @@ QSizeF AttachmentObjectHandler::intrinsicSize(QTextDocument *, int, const QTextF
     return QSizeF(m.image.width(), m.objectHeight);
 }
 
-QRectF AttachmentObjectHandler::imageRect(const QRectF &objectRect, const QTextFormat &format) const
+QRectF AttachmentObjectHandler::imageRect(const QRectF &objectRect, const QTextFormat &format,
+                                         const QTextDocument *document, int position) const
 {
     const Metrics m = metrics(format);
-    const double baseline = objectRect.top() + m.objectAscent;
+    double baseline = objectRect.top() + m.objectAscent;
+    if (m.middle && document) {
+        const QTextBlock block = document->findBlock(position);
+        const QTextLine line = block.isValid() ? block.layout()->lineForTextPosition(position - block.position())
+                                               : QTextLine();
+        if (line.isValid())
+            baseline = objectRect.top() - (line.height() - objectRect.height()) / 2 + line.ascent();
+    }
     return QRectF(objectRect.left(), baseline - m.above, m.image.width(), m.image.height());
 }
 
@@ -72,8 +114,8 @@ QRectF AttachmentObjectHandler::imageRectAtBaseline(const QPointF &origin, const
     return QRectF(origin.x(), origin.y() - m.above, m.image.width(), m.image.height());
 }
 
-void AttachmentObjectHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int,
-                                         const QTextFormat &format)
+void AttachmentObjectHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document,
+                                         int position, const QTextFormat &format)
 {
     const auto att = attachment(format);
     TextAttachmentCell *cell = att ? att->attachmentCell() : nullptr;
@@ -84,7 +126,7 @@ void AttachmentObjectHandler::drawObject(QPainter *painter, const QRectF &rect, 
         return;
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(imageRect(rect, format), image);
+    painter->drawImage(imageRect(rect, format, document, position), image);
     painter->restore();
 }
 

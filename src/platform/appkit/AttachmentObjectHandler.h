@@ -5,6 +5,8 @@
 // baseline offset and its image, scaled by the view's zoom.
 #include "platform/foundation/TextAttachment.h"
 
+#include <QFont>
+#include <QHash>
 #include <QObject>
 #include <QTextObjectInterface>
 #include <memory>
@@ -22,6 +24,8 @@ public:
 
     /// Points to pixels times the zoom: the factor every cell length is multiplied by.
     void setScale(double scale) { m_scale = scale; }
+    /// The default font of the documents drawn (the layout resolves formats against it).
+    void setDefaultFont(const QFont &font) { m_defaultFont = font; }
     double scale() const { return m_scale; }
 
     /// The attachment a character format carries, or null.
@@ -33,8 +37,9 @@ public:
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int position,
                     const QTextFormat &format) override;
 
-    /// Where the image goes inside the rectangle the layout gave the object.
-    QRectF imageRect(const QRectF &objectRect, const QTextFormat &format) const;
+    /// Where the image goes inside the rectangle the layout gave the object at `position`.
+    QRectF imageRect(const QRectF &objectRect, const QTextFormat &format, const QTextDocument *document,
+                     int position) const;
     /// The image's rectangle for an object whose left end sits on the baseline at `origin`.
     QRectF imageRectAtBaseline(const QPointF &origin, const QTextFormat &format) const;
 
@@ -47,8 +52,12 @@ private:
         bool middle = false;
     };
     Metrics metrics(const QTextFormat &format) const;
+    /// How far above the baseline the layout centres a middle-aligned object of `font`.
+    double middleOffset(const QFont &font) const;
 
     double m_scale = 1.0;
+    QFont m_defaultFont;
+    mutable QHash<QString, double> m_middleOffsets;
 };
 
 } // namespace orvane::platform

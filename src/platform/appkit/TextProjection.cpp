@@ -64,6 +64,7 @@ void TextProjection::applyDefaults()
     QFont font = QGuiApplication::font();
     font.setPointSizeF(12.0 * m_zoom);
     m_document->setDefaultFont(font);
+    m_handler->setDefaultFont(font);
     QTextOption option = m_document->defaultTextOption();
     option.setTabStopDistance(scaled(28.0));
     m_document->setDefaultTextOption(option);

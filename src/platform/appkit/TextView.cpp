@@ -1,7 +1,9 @@
 #include "TextView.h"
 
 #include "AttachmentObjectHandler.h"
+#include "TextDeletionRanges.h"
 #include "TextEditUndo.h"
+#include "TextEditingKeys.h"
 #include "TextGeometry.h"
 #include "TextProjection.h"
 #include "platform/foundation/Localization.h"
@@ -27,21 +29,6 @@ namespace orvane::platform {
 namespace {
 
 const QString PlainTextType = QStringLiteral("text/plain");
-
-// Text a key press types: printable characters only, never a shortcut.
-bool isTypedText(const QKeyEvent *event)
-{
-    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
-        return false;
-    const QString text = event->text();
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text) {
-        if (c.category() == QChar::Other_Control || c == QChar::ParagraphSeparator)
-            return false;
-    }
-    return true;
-}
 
 // The characters of a replacement: never null, which would mean "attributes only".
 QString replacementString(const AttributedString &replacement)
@@ -232,72 +219,32 @@ void TextView::willDeleteCharacters() {}
 
 void TextView::didDeleteCharacters() {}
 
-void TextView::runDeletion(Range (TextView::*rangeToDelete)() const, EditKind kind, const QString &actionKey)
+void TextView::runDeletion(Range (TextDeletionRanges::*rangeToDelete)() const, EditKind kind,
+                           const QString &actionKey)
 {
     willDeleteCharacters();
-    const Range range = (this->*rangeToDelete)();
+    const Range range = (TextDeletionRanges(document(), selectedRange()).*rangeToDelete)();
     if (range.length > 0 && !range.isNotFound())
         changeText(range, AttributedString(), kind, actionKey);
     didDeleteCharacters();
 }
 
-Range TextView::rangeMovedTo(QTextCursor::MoveOperation operation) const
+void TextView::deleteForward() { runDeletion(&TextDeletionRanges::forward); }
+void TextView::deleteBackward()
 {
-    const Range selection = selectedRange();
-    if (selection.length > 0)
-        return selection;
-    QTextCursor cursor(document());
-    cursor.setPosition(int(selection.location));
-    cursor.movePosition(operation, QTextCursor::KeepAnchor);
-    const uint64_t a = uint64_t(cursor.selectionStart());
-    const uint64_t b = std::min<uint64_t>(uint64_t(cursor.selectionEnd()), text().length());
-    return b > a ? Range{a, b - a} : Range{selection.location, 0};
+    runDeletion(&TextDeletionRanges::backward, EditKind::DeleteBackward, QStringLiteral("Typing"));
 }
-
-Range TextView::deleteForwardRange() const { return rangeMovedTo(QTextCursor::NextCharacter); }
-Range TextView::deleteBackwardRange() const { return rangeMovedTo(QTextCursor::PreviousCharacter); }
-Range TextView::deleteWordForwardRange() const { return rangeMovedTo(QTextCursor::NextWord); }
-Range TextView::deleteWordBackwardRange() const { return rangeMovedTo(QTextCursor::PreviousWord); }
-Range TextView::deleteToBeginningOfLineRange() const { return rangeMovedTo(QTextCursor::StartOfLine); }
-Range TextView::deleteToEndOfLineRange() const { return rangeMovedTo(QTextCursor::EndOfLine); }
-Range TextView::deleteToBeginningOfParagraphRange() const { return rangeMovedTo(QTextCursor::StartOfBlock); }
-
-Range TextView::deleteToEndOfParagraphRange() const
-{
-    Range range = rangeMovedTo(QTextCursor::EndOfBlock);
-    // At the end of a paragraph the command joins it with the next one.
-    if (range.length == 0 && range.location < text().length())
-        range.length = 1;
-    return range;
-}
-
-Range TextView::deleteBackwardByDecomposingRange() const
-{
-    // Removes the last code point before the caret (a combining mark of a
-    // decomposed character goes alone), never half of a surrogate pair.
-    const Range selection = selectedRange();
-    if (selection.length > 0 || selection.location == 0)
-        return selection;
-    const QString &s = text().string();
-    const qsizetype i = qsizetype(selection.location);
-    const bool pair = i >= 2 && s.at(i - 1).isLowSurrogate() && s.at(i - 2).isHighSurrogate();
-    const uint64_t n = pair ? 2 : 1;
-    return Range{selection.location - n, n};
-}
-
-void TextView::deleteForward() { runDeletion(&TextView::deleteForwardRange); }
-void TextView::deleteBackward() { runDeletion(&TextView::deleteBackwardRange, EditKind::DeleteBackward, QStringLiteral("Typing")); }
 void TextView::deleteBackwardByDecomposingPreviousCharacter()
 {
-    runDeletion(&TextView::deleteBackwardByDecomposingRange, EditKind::DeleteBackward, QStringLiteral("Typing"));
+    runDeletion(&TextDeletionRanges::backwardByDecomposing, EditKind::DeleteBackward, QStringLiteral("Typing"));
 }
-void TextView::deleteWordForward() { runDeletion(&TextView::deleteWordForwardRange); }
-void TextView::deleteWordBackward() { runDeletion(&TextView::deleteWordBackwardRange); }
-void TextView::deleteToBeginningOfLine() { runDeletion(&TextView::deleteToBeginningOfLineRange); }
-void TextView::deleteToEndOfLine() { runDeletion(&TextView::deleteToEndOfLineRange); }
-void TextView::deleteToBeginningOfParagraph() { runDeletion(&TextView::deleteToBeginningOfParagraphRange); }
-void TextView::deleteToEndOfParagraph() { runDeletion(&TextView::deleteToEndOfParagraphRange); }
-void TextView::deleteSelection() { runDeletion(&TextView::selectionRange); }
+void TextView::deleteWordForward() { runDeletion(&TextDeletionRanges::wordForward); }
+void TextView::deleteWordBackward() { runDeletion(&TextDeletionRanges::wordBackward); }
+void TextView::deleteToBeginningOfLine() { runDeletion(&TextDeletionRanges::toBeginningOfLine); }
+void TextView::deleteToEndOfLine() { runDeletion(&TextDeletionRanges::toEndOfLine); }
+void TextView::deleteToBeginningOfParagraph() { runDeletion(&TextDeletionRanges::toBeginningOfParagraph); }
+void TextView::deleteToEndOfParagraph() { runDeletion(&TextDeletionRanges::toEndOfParagraph); }
+void TextView::deleteSelection() { runDeletion(&TextDeletionRanges::selection); }
 
 void TextView::cut()
 {
@@ -543,66 +490,15 @@ void TextView::setZoom(int percent)
 
 // Geometry --------------------------------------------------------------------------------------------
 
-QPointF TextView::scrollOffset() const
-{
-    return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
-}
+TextGeometry TextView::geometry() const { return TextGeometry(*this, *m_projection->attachmentHandler()); }
 
-QRectF TextView::rectForCharacterRange(Range range) const
-{
-    const QRectF r = TextGeometry(document(), m_projection->attachmentHandler()).rectForRange(range);
-    return r.isNull() ? r : r.translated(-scrollOffset());
-}
+QRectF TextView::rectForCharacterRange(Range range) const { return geometry().rectForRange(range); }
 
-Range TextView::visibleCharacterRange() const
-{
-    const uint64_t first = characterIndexForPoint(QPoint(0, 0));
-    const uint64_t last = characterIndexForPoint(QPoint(viewport()->width(), viewport()->height()));
-    return last > first ? Range{first, last - first} : Range{first, 0};
-}
+Range TextView::visibleCharacterRange() const { return geometry().visibleRange(); }
 
-void TextView::scrollRangeToVisible(Range range)
-{
-    const QRectF r = TextGeometry(document(), m_projection->attachmentHandler()).rectForRange(range);
-    if (r.isNull())
-        return;
-    const QRectF visible(scrollOffset(), QSizeF(viewport()->size()));
-    QScrollBar *v = verticalScrollBar();
-    if (r.top() < visible.top())
-        v->setValue(int(r.top()));
-    else if (r.bottom() > visible.bottom())
-        v->setValue(int(std::min(r.top(), r.bottom() - visible.height()) + 1));
-    QScrollBar *h = horizontalScrollBar();
-    if (r.left() < visible.left())
-        h->setValue(int(r.left()));
-    else if (r.right() > visible.right())
-        h->setValue(int(r.right() - visible.width()) + 1);
-}
+void TextView::scrollRangeToVisible(Range range) { geometry().scrollToVisible(range); }
 
-uint64_t TextView::characterIndexForPoint(const QPoint &viewportPoint) const
-{
-    return std::min<uint64_t>(uint64_t(cursorForPosition(viewportPoint).position()), text().length());
-}
-
-bool TextView::attachmentAt(const QPoint &viewportPoint, uint64_t *index, QRectF *rect) const
-{
-    const uint64_t hit = characterIndexForPoint(viewportPoint);
-    const QString &string = text().string();
-    for (uint64_t candidate : {hit, hit - 1}) {
-        if (candidate >= uint64_t(string.size()) || string.at(qsizetype(candidate)) != QChar(TextAttachment::Character))
-            continue;
-        const auto attachment = text().attributeAt(AttributeName::Attachment, candidate).attachment();
-        if (!attachment)
-            continue;
-        const QRectF cell = TextGeometry(document(), m_projection->attachmentHandler()).attachmentRect(candidate).translated(-scrollOffset());
-        if (cell.contains(viewportPoint)) {
-            *index = candidate;
-            *rect = cell;
-            return true;
-        }
-    }
-    return false;
-}
+uint64_t TextView::characterIndexForPoint(const QPoint &viewportPoint) const { return geometry().indexAt(viewportPoint); }
 
 void TextView::clickedOnAttachment(TextAttachmentCell *cell, const QRectF &rect, uint64_t characterIndex)
 {
@@ -612,41 +508,6 @@ void TextView::clickedOnAttachment(TextAttachmentCell *cell, const QRectF &rect,
 
 // Keys and input methods ------------------------------------------------------------------------------
 
-bool TextView::handleEditingKey(QKeyEvent *event)
-{
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->matches(QKeySequence::Undo)) {
-        undo();
-    } else if (event->matches(QKeySequence::Redo)) {
-        redo();
-    } else if (event->matches(QKeySequence::Cut)) {
-        cut();
-    } else if (event->matches(QKeySequence::Paste)) {
-        paste();
-    } else if (event->matches(QKeySequence::Delete)) {
-        deleteForward();
-    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-        deleteWordBackward();
-    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-        deleteWordForward();
-    } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
-        deleteToEndOfLine();
-    } else if (event->key() == Qt::Key_Backspace && !(mods & ~Qt::ShiftModifier)) {
-        deleteBackward();
-    } else if (event->matches(QKeySequence::InsertLineSeparator)) {
-        insertText(QString(QChar::LineSeparator));
-    } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !(mods & ~Qt::ShiftModifier)) {
-        insertText(QStringLiteral("\n"));
-    } else if (event->key() == Qt::Key_Tab && !mods) {
-        insertText(QStringLiteral("\t"));
-    } else if (isTypedText(event)) {
-        insertText(event->text());
-    } else {
-        return false;
-    }
-    return true;
-}
-
 void TextView::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {
@@ -654,13 +515,10 @@ void TextView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (m_editable && handleEditingKey(event)) {
-        event->accept();
-        return;
-    }
-    if (!m_editable && (isTypedText(event) || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Return
-                        || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Tab)) {
-        // A view that cannot be edited takes no text; it does not scroll on them either.
+    if (const TextEditingKeys::Command command = TextEditingKeys::commandFor(*event)) {
+        // A view that cannot be edited takes no text; it does not scroll on such keys either.
+        if (m_editable)
+            command(*this, *event);
         event->accept();
         return;
     }
@@ -722,8 +580,7 @@ void TextView::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         uint64_t index = 0;
         QRectF rect;
-        if (attachmentAt(event->position().toPoint(), &index, &rect)) {
-            const auto attachment = text().attributeAt(AttributeName::Attachment, index).attachment();
+        if (const auto attachment = geometry().attachmentAt(event->position().toPoint(), &index, &rect)) {
             clickedOnAttachment(attachment->attachmentCell(), rect, index);
             event->accept();
             return;

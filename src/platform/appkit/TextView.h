@@ -24,6 +24,8 @@ class QMimeData;
 
 namespace orvane::platform {
 
+class TextDeletionRanges;
+class TextGeometry;
 class TextEditUndo;
 class TextProjection;
 class UndoManager;
@@ -175,20 +177,8 @@ protected:
 private:
     enum class EditKind { Other, Typing, DeleteBackward };
     bool changeText(Range range, const AttributedString &replacement, EditKind kind, const QString &actionKey);
-    void runDeletion(Range (TextView::*rangeToDelete)() const, EditKind kind = EditKind::Other,
+    void runDeletion(Range (TextDeletionRanges::*rangeToDelete)() const, EditKind kind = EditKind::Other,
                      const QString &actionKey = QStringLiteral("Delete"));
-    Range rangeMovedTo(QTextCursor::MoveOperation operation) const;
-    Range deleteForwardRange() const;
-    Range deleteBackwardRange() const;
-    Range deleteBackwardByDecomposingRange() const;
-    Range deleteWordForwardRange() const;
-    Range deleteWordBackwardRange() const;
-    Range deleteToBeginningOfLineRange() const;
-    Range deleteToEndOfLineRange() const;
-    Range deleteToBeginningOfParagraphRange() const;
-    Range deleteToEndOfParagraphRange() const;
-    Range selectionRange() const { return selectedRange(); }
-    bool handleEditingKey(QKeyEvent *event);
     void storageEdited(const TextStorage::Edit &edit);
     void selectionChangedByQt();
     void updateTypingAttributesFromText();
@@ -197,12 +187,11 @@ private:
     void updateSelectionPalette();
     void resyncProjection();
     void showDocument(std::unique_ptr<QTextDocument> previous);
-    bool attachmentAt(const QPoint &viewportPoint, uint64_t *index, QRectF *rect) const;
     bool hasAcceptableType(const QMimeData *data) const;
     void startDrag();
     void setDropCaret(int position);
     const AttributedString &text() const;
-    QPointF scrollOffset() const;
+    TextGeometry geometry() const;
 
     TextStorage *m_storage = nullptr;
     TextStorage::ObserverId m_observer = 0;

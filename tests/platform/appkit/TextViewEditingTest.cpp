@@ -62,7 +62,8 @@ public:
         // text, then the red component of its first character's colour
         const Range range = selectedRange();
         const AttributedString piece = textStorage()->attributedString().attributedSubstring(range);
-        const Color *color = piece.attributesAt(0).value(AttributeName::ForegroundColor).color();
+        const AttributeValue value = piece.attributesAt(0).value(AttributeName::ForegroundColor);
+        const Color *color = value.color();
         pasteboard->setData(CustomType, (piece.string() + u'|' + QString::number(color ? color->red() : -1)).toUtf8());
         return true;
     }

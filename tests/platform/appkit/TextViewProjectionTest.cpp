@@ -62,7 +62,7 @@ public:
             a.insert(AttributeName::ForegroundColor, Color::rgb(below(2), 0, below(2)));
         if (below(3) == 0)
             a.insert(AttributeName::Font, FontDescriptor(QStringLiteral("DejaVu Sans"), 10 + below(3) * 4,
-                                                         below(2) ? FontDescriptor::Bold : 0));
+                                                         below(2) ? uint32_t(FontDescriptor::Bold) : 0u));
         if (below(4) == 0)
             a.insert(AttributeName::Underline, 1);
         if (below(4) == 0)
