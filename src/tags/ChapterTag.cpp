@@ -46,9 +46,9 @@ void ChapterTag::setTitle(const QString &title)
         return;
     if (!old.isNull() && !title.isNull() && old == title)
         return;
-    registerUndo(UndoActionNameKey, [old](ControlTag &tag) { static_cast<ChapterTag &>(tag).setTitle(old); });
-    setControlTagValue(TagValue::fromString(storedTitle(title)));
-    announceValueChange(false, false);
+    // Chapters tell the delegate nothing; the value notification is still posted.
+    commitValueChange(UndoActionNameKey, &ChapterTag::setTitle, old, TagValue::fromString(storedTitle(title)), false,
+                      false);
 }
 
 QString ChapterTag::axDescription() const

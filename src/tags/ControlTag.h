@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace orvane {
 
@@ -153,6 +154,17 @@ protected:
     /// delegate of the value change (when `value`) and of the visual change (when
     /// `visual`), then posts "ControlTagDidChangeValueNotification".
     void announceValueChange(bool value, bool visual);
+    /// The common value change of the tag classes, once the new value differs:
+    /// registers the undo step (the same setter with the old value), stores the
+    /// new value in the box, then announces it (announceValueChange).
+    template <class Tag, class Value>
+    void commitValueChange(const QString &actionNameKey, void (Tag::*setter)(Value), std::decay_t<Value> old,
+                           const TagValue &stored, bool value, bool visual)
+    {
+        registerUndo(actionNameKey, [setter, old](ControlTag &tag) { (static_cast<Tag &>(tag).*setter)(old); });
+        setControlTagValue(stored);
+        announceValueChange(value, visual);
+    }
     /// The one editor named `editorClassName` (see TagEditingViewController::sharedEditor).
     static TagEditingViewController *sharedEditor(const QString &editorClassName);
     /// A value truncated toward zero as an unsigned number (0 for negative or not-a-number values).

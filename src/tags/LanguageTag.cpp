@@ -67,10 +67,8 @@ void LanguageTag::setLanguageCode(const QString &languageCode)
     const QString old = this->languageCode();
     if (sameCode(old, languageCode))
         return;
-    registerUndo(UndoActionNameKey,
-                 [old](ControlTag &tag) { static_cast<LanguageTag &>(tag).setLanguageCode(old); });
-    setControlTagValue(TagValue::fromString(languageCode));
-    announceValueChange(true, true);
+    commitValueChange(UndoActionNameKey, &LanguageTag::setLanguageCode, old, TagValue::fromString(languageCode), true,
+                      true);
 }
 
 QString LanguageTag::axDescription() const

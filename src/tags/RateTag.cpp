@@ -31,9 +31,7 @@ void RateTag::setRate(double rate)
     const double old = this->rate();
     if (old == rate)
         return;
-    registerUndo(UndoActionNameKey, [old](ControlTag &tag) { static_cast<RateTag &>(tag).setRate(old); });
-    setControlTagValue(TagValue::fromReal(rate));
-    announceValueChange(true, false);
+    commitValueChange(UndoActionNameKey, &RateTag::setRate, old, TagValue::fromReal(rate), true, false);
 }
 
 QString RateTag::axDescription() const

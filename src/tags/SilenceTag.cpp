@@ -35,10 +35,8 @@ void SilenceTag::setSilenceTimeInterval(uint64_t milliseconds)
     const uint64_t old = silenceTimeInterval();
     if (old == milliseconds)
         return;
-    registerUndo(UndoActionNameKey,
-                 [old](ControlTag &tag) { static_cast<SilenceTag &>(tag).setSilenceTimeInterval(old); });
-    setControlTagValue(TagValue::fromInteger(qint64(milliseconds)));
-    announceValueChange(true, false);
+    commitValueChange(UndoActionNameKey, &SilenceTag::setSilenceTimeInterval, old,
+                      TagValue::fromInteger(qint64(milliseconds)), true, false);
 }
 
 QString SilenceTag::axDescription() const

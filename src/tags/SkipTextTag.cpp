@@ -31,9 +31,7 @@ void SkipTextTag::setSkipText(bool skipText)
     const bool old = this->skipText();
     if (old == skipText)
         return;
-    registerUndo(UndoActionNameKey, [old](ControlTag &tag) { static_cast<SkipTextTag &>(tag).setSkipText(old); });
-    setControlTagValue(TagValue::fromBool(skipText));
-    announceValueChange(true, false);
+    commitValueChange(UndoActionNameKey, &SkipTextTag::setSkipText, old, TagValue::fromBool(skipText), true, false);
 }
 
 QString SkipTextTag::axDescription() const

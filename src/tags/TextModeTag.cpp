@@ -30,10 +30,8 @@ void TextModeTag::setCharacterByCharacterMode(bool characterMode)
     const bool old = isCharacterByCharacterMode();
     if (old == characterMode)
         return;
-    registerUndo(UndoActionNameKey,
-                 [old](ControlTag &tag) { static_cast<TextModeTag &>(tag).setCharacterByCharacterMode(old); });
-    setControlTagValue(TagValue::fromBool(characterMode));
-    announceValueChange(true, false);
+    commitValueChange(UndoActionNameKey, &TextModeTag::setCharacterByCharacterMode, old,
+                      TagValue::fromBool(characterMode), true, false);
 }
 
 QString TextModeTag::axDescription() const

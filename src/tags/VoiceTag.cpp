@@ -55,10 +55,8 @@ void VoiceTag::setVoiceIdentifier(const OVVoiceIdentifierPtr &voiceIdentifier)
     const OVVoiceIdentifierPtr old = this->voiceIdentifier();
     if (old == voiceIdentifier || (old && old->isEqual(voiceIdentifier.get())))
         return;
-    registerUndo(UndoActionNameKey,
-                 [old](ControlTag &tag) { static_cast<VoiceTag &>(tag).setVoiceIdentifier(old); });
-    setControlTagValue(OVVoiceIdentifier::toArchiveValue(voiceIdentifier));
-    announceValueChange(true, true);
+    commitValueChange(UndoActionNameKey, &VoiceTag::setVoiceIdentifier, old,
+                      OVVoiceIdentifier::toArchiveValue(voiceIdentifier), true, true);
 }
 
 QString VoiceTag::axDescription() const

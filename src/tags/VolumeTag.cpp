@@ -32,9 +32,7 @@ void VolumeTag::setVolume(double volume)
     const double old = this->volume();
     if (old == volume)
         return;
-    registerUndo(UndoActionNameKey, [old](ControlTag &tag) { static_cast<VolumeTag &>(tag).setVolume(old); });
-    setControlTagValue(TagValue::fromReal(volume));
-    announceValueChange(true, false);
+    commitValueChange(UndoActionNameKey, &VolumeTag::setVolume, old, TagValue::fromReal(volume), true, false);
 }
 
 QString VolumeTag::axDescription() const
