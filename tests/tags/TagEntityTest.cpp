@@ -65,6 +65,18 @@ TEST_F(TagEntityTest, archivedEntryKeepsClassLabelValueSizeAndPanelImage)
     EXPECT_EQ(plain->controlTagClass(), &ChapterTag::staticTagClass());
 }
 
+TEST_F(TagEntityTest, oversizedPanelImagesAreNotReadBack)
+{
+    const auto entry = volumeEntry();
+    QImage huge(TagEntity::MaxPanelImageSide + 1, 4, QImage::Format_ARGB32);
+    huge.fill(Qt::red);
+    entry->setPanelImage(huge);
+    const auto back = roundTrip(entry);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->panelImage().isNull());
+    EXPECT_EQ(back->label(), QStringLiteral("Loud"));
+}
+
 TEST_F(TagEntityTest, unknownTagClassNamesGiveNoClass)
 {
     const auto entry = volumeEntry();
