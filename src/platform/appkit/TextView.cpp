@@ -527,6 +527,26 @@ void TextView::keyPressEvent(QKeyEvent *event)
 
 void TextView::keyReleaseEvent(QKeyEvent *event) { QTextEdit::keyReleaseEvent(event); }
 
+bool TextView::event(QEvent *event)
+{
+    // Editing keys belong to the editor before any window shortcut, as in an editable
+    // QTextEdit (Qt takes this one for read-only, which ours is to Qt).
+    if (event->type() == QEvent::ShortcutOverride && m_editable) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (TextEditingKeys::commandFor(*key) || key->matches(QKeySequence::Copy)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+bool TextView::focusNextPrevChild(bool next)
+{
+    // Tab types a tab character while the view is editable.
+    return m_editable ? false : QTextEdit::focusNextPrevChild(next);
+}
+
 void TextView::inputMethodEvent(QInputMethodEvent *event)
 {
     if (!m_editable || !m_storage) {

@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAction>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 
@@ -121,6 +123,30 @@ TEST(TextViewEditing, typingGoesThroughTheModelWithTheTypingAttributes)
     EXPECT_EQ(e.delegate.log.first(), QStringLiteral("should 1 0 'b'"));
     EXPECT_EQ(e.delegate.log.at(1), QStringLiteral("did"));
     EXPECT_TRUE(projectionDifference(e.view).isEmpty());
+}
+
+TEST(TextViewEditing, tabAndEditingKeysReachTheViewInsideAWindow)
+{
+    Editor e(QStringLiteral("x"));
+    QWidget window;
+    QLineEdit other(&window);
+    e.view.setParent(&window);
+    int shortcutHits = 0;
+    QAction undoShortcut(&window);
+    undoShortcut.setShortcut(QKeySequence(Qt::Key_Backspace));
+    QObject::connect(&undoShortcut, &QAction::triggered, [&] { ++shortcutHits; });
+    window.addAction(&undoShortcut);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    e.view.setFocus();
+    e.view.setSelectedRange(Range{1, 0});
+    QTest::keyClick(&e.view, Qt::Key_Tab);
+    EXPECT_EQ(e.storage.string(), QStringLiteral("x\t"));
+    EXPECT_TRUE(e.view.hasFocus());
+    QTest::keyClick(&e.view, Qt::Key_Backspace);
+    EXPECT_EQ(e.storage.string(), QStringLiteral("x"));
+    EXPECT_EQ(shortcutHits, 0);
+    e.view.setParent(nullptr);
 }
 
 TEST(TextViewEditing, aRefusedChangeLeavesModelViewAndUndoAlone)
