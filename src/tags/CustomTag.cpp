@@ -515,8 +515,14 @@ bool CustomTag::isEqualToControlTag(const ControlTag &other) const
 
 void CustomTag::setupDefaultValue()
 {
-    if (controlTagValue().isDictionary())
+    if (controlTagValue().isDictionary()) {
         setTagPropertyValue(TagValue::fromBool(false), IsTagCustomizedKey);
+        return;
+    }
+    // No usable dictionary (a damaged document): an empty one, so the tag reads
+    // as a custom tag without a template and both tags of a pair share it.
+    OV_LOG(QStringLiteral("Custom tag '%1' had no usable value; it has no template now.").arg(tagId()));
+    setControlTagValue(ArchiveValue::fromDictionary({}, QStringLiteral("NSMutableDictionary")));
 }
 
 QString CustomTag::description() const
@@ -555,23 +561,20 @@ QString CustomTag::description() const
 
 bool CustomTag::initWithCoder(platform::KeyedUnarchiver &coder)
 {
-    // The base gives a refused value the class default; a custom tag has no
-    // default to give, so a value it cannot use rejects the tag.
-    if (auto *text = dynamic_cast<TextUnarchiver *>(&coder)) {
-        const QString id = coder.decodeString(TagUUIDStringKey);
-        const auto box = id.isNull() ? nullptr : text->tagValuesDictionary().value(id);
+    // Copied or dragged tags carry their own box: a value the class cannot use
+    // rejects the tag. In the document text the base gives such a tag the class
+    // default instead (an empty dictionary), so one damaged value does not make
+    // the whole text unreadable.
+    if (!dynamic_cast<TextUnarchiver *>(&coder)) {
+        TagValueContainer::registerCodingClass();
+        const auto box = coder.decodeObjectOfClass<TagValueContainer>(ValueContainerKey, TagValueContainer::ClassName);
         if (box && !canUseTagValue(box->tagValue())) {
-            OV_LOG(QStringLiteral("Dropped custom tag '%1': its value is not a custom tag value.").arg(id));
+            OV_LOG(QStringLiteral("Dropped custom tag '%1': its value is not a custom tag value.")
+                       .arg(coder.decodeString(TagUUIDStringKey)));
             return false;
         }
     }
-    if (!ControlTag::initWithCoder(coder))
-        return false;
-    if (!canUseTagValue(controlTagValue())) {
-        OV_LOG(QStringLiteral("Dropped custom tag '%1': its value is not a custom tag value.").arg(tagId()));
-        return false;
-    }
-    return true;
+    return ControlTag::initWithCoder(coder);
 }
 
 } // namespace orvane

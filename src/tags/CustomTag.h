@@ -124,12 +124,14 @@ public:
     /// Same scope, equal templates (both present), the same customized state, and
     /// when customized equal effective settings.
     bool isEqualToControlTag(const ControlTag &other) const override;
-    /// "IsTagCustomized" NO in the dictionary (nothing without one).
+    /// "IsTagCustomized" NO in the dictionary; a new empty dictionary when the
+    /// value is none or not a dictionary.
     void setupDefaultValue() override;
     QString description() const override;
 
-    /// Refuses (no object) a tag whose value the class cannot use, in the document
-    /// text as with a plain archiver.
+    /// A copied or dragged tag (plain archiver) whose value the class cannot use
+    /// is refused: no object. In the document text (TextUnarchiver) such a tag
+    /// gets the class default, an empty dictionary, so the text stays readable.
     bool initWithCoder(platform::KeyedUnarchiver &coder) override;
 
 private:
