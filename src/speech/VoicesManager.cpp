@@ -201,6 +201,7 @@ TTSLanguagePtr VoicesManager::languageForLanguageCode(const QString &languageCod
 std::vector<TTSLanguagePtr> VoicesManager::activeLanguages()
 {
     std::lock_guard lock(m_mutex);
+    availableLanguages(); // built first: building marks the active ones and may store a repaired list
     const QStringList stored = m_settings->activeLanguageCodes();
     QStringList kept;
     std::vector<TTSLanguagePtr> languages;
