@@ -65,12 +65,13 @@ void TextEditUndo::recordChange(const TextStorage &storage, Range range, const Q
     if (kind != Kind::Other && coalesce(storage, range, replacement, kind))
         return;
     auto record = std::make_shared<Record>();
+    record->storage = &storage;
     record->original = storage.attributedString().attributedSubstring(range);
     record->newRange = Range{range.location, replacement.isNull() ? range.length : uint64_t(replacement.size())};
     record->actionName = actionKey.isEmpty() ? QString() : localized(actionKey);
     m_registering = true;
     m_manager->registerUndo(m_target, [revert = m_revert, record] {
-        revert(record->newRange, record->original, record->actionName);
+        revert(record->storage, record->newRange, record->original, record->actionName);
     });
     if (!record->actionName.isEmpty())
         m_manager->setActionName(record->actionName);

@@ -21,8 +21,9 @@ class UndoManager;
 class TextEditUndo {
 public:
     enum class Kind { Other, Typing, DeleteBackward };
-    /// Puts `original` back over `range`; the view's undo path.
-    using Revert = std::function<void(Range range, const AttributedString &original, const QString &actionName)>;
+    /// Puts `original` back over `range` of `storage`; the view's undo path.
+    using Revert = std::function<void(const TextStorage *storage, Range range, const AttributedString &original,
+                                      const QString &actionName)>;
 
     TextEditUndo(const void *target, Revert revert);
     ~TextEditUndo();
@@ -41,6 +42,7 @@ public:
 
 private:
     struct Record {
+        const TextStorage *storage = nullptr; // identifies the text; never dereferenced here
         Range newRange;
         AttributedString original;
         QString actionName;

@@ -52,8 +52,13 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     // Qt never edits the document: every change comes from the storage.
     setReadOnly(true);
     m_projection = std::make_unique<TextProjection>(this);
-    m_undo = std::make_unique<TextEditUndo>(this, [this](Range range, const AttributedString &original,
-                                                         const QString &name) { revertChange(range, original, name); });
+    m_undo = std::make_unique<TextEditUndo>(this, [this](const TextStorage *storage, Range range,
+                                                         const AttributedString &original,
+                                                         const QString &name) {
+        // Steps recorded for a text the view no longer shows do nothing.
+        if (storage == m_storage)
+            revertChange(range, original, name);
+    });
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -712,18 +717,11 @@ static Qt::DropAction dropActionFor(const QDropEvent *event, const QObject *view
     return Qt::CopyAction;
 }
 
-void TextView::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (!m_editable || !hasAcceptableType(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(dropActionFor(event, this));
-    event->accept();
-    setDropCaret(int(characterIndexForPoint(event->position().toPoint())));
-}
+void TextView::dragEnterEvent(QDragEnterEvent *event) { trackDrag(event); }
 
-void TextView::dragMoveEvent(QDragMoveEvent *event)
+void TextView::dragMoveEvent(QDragMoveEvent *event) { trackDrag(event); }
+
+void TextView::trackDrag(QDragMoveEvent *event)
 {
     if (!m_editable || !hasAcceptableType(event->mimeData())) {
         event->ignore();

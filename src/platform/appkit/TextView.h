@@ -16,7 +16,6 @@
 #include "platform/foundation/TextStorage.h"
 
 #include <QColor>
-#include <QPointer>
 #include <QTextEdit>
 #include <memory>
 
@@ -82,6 +81,9 @@ public:
     virtual void willDeleteCharacters();
     virtual void didDeleteCharacters();
 
+    // These hide QTextEdit's slots of the same names, which would not reach the model
+    // (Qt's own paste and copy come back through insertFromMimeData and
+    // createMimeDataFromSelection, and so through the hooks below).
     void copy();
     void paste();
     void undo();
@@ -191,6 +193,8 @@ private:
     void showDocument(std::unique_ptr<QTextDocument> previous);
     bool hasAcceptableType(const QMimeData *data) const;
     void startDrag();
+    /// Accepts a drag over the view (or not) and shows where it would drop.
+    void trackDrag(QDragMoveEvent *event);
     void setDropCaret(int position);
     const AttributedString &text() const;
     TextGeometry geometry() const;
