@@ -2,11 +2,12 @@
 
 #include "platform/text/TextBoundaries.h"
 
-#include <QHash>
+#include <QRandomGenerator>
 #include <QStringView>
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace orvane {
 
@@ -43,6 +44,39 @@ bool hasPriority(const AppliedPronunciation &a, const AppliedPronunciation &b)
     if (aVoice != bVoice)
         return aVoice;
     return !pa.isCaseInsensitive() && pb.isCaseInsensitive();
+}
+
+/// FNV-1a over the UTF-16 units from a per-process random start: the first words
+/// looked up are short, and Qt's string hash costs more than the rest of a
+/// word's matching together. The random start keeps imported entries from being
+/// chosen to collide.
+struct FirstWordHash {
+    size_t operator()(const QString &word) const noexcept
+    {
+        static const uint64_t seed = QRandomGenerator::system()->generate64();
+        uint64_t hash = 14695981039346656037ull ^ seed;
+        for (const QChar c : word) {
+            hash ^= c.unicode();
+            hash *= 1099511628211ull;
+        }
+        return static_cast<size_t>(hash);
+    }
+};
+
+/// Puts the lower-cased `word` into `buffer`, reusing its storage for the common
+/// case of ASCII words (QString::toLower would allocate for every word).
+void lowerCaseInto(QStringView word, QString &buffer)
+{
+    buffer.resize(word.size());
+    QChar *out = buffer.data();
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t c = word[i].unicode();
+        if (c >= 0x80) {
+            buffer = word.toString().toLower();
+            return;
+        }
+        out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
 }
 
 } // namespace
@@ -86,7 +120,7 @@ AppliedPronunciationList PronunciationsUtils::appliedPronunciations(const Pronun
 
     // Entries that begin with a word are found through that word; the others are
     // tried at the separators between words.
-    QHash<QString, PronunciationList> keyed;
+    std::unordered_map<QString, PronunciationList, FirstWordHash> keyed;
     PronunciationList unkeyed;
     for (const PronunciationPtr &entry : pronunciations) {
         if (!entry)
@@ -99,6 +133,7 @@ AppliedPronunciationList PronunciationsUtils::appliedPronunciations(const Pronun
     }
 
     AppliedPronunciationList candidates;
+    QString word;
     uint64_t scan = 0;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const Range token = tokens.at(i);
@@ -109,10 +144,11 @@ AppliedPronunciationList PronunciationsUtils::appliedPronunciations(const Pronun
                 candidates += appliedPronunciationForString(string, position, unkeyed, tokens, i);
             }
         }
-        const QString word = QStringView(string).mid(static_cast<qsizetype>(token.location),
-                                                     static_cast<qsizetype>(token.length)).toString().toLower();
-        if (const auto it = keyed.constFind(word); it != keyed.constEnd())
-            candidates += appliedPronunciationForString(string, token.location, *it, tokens, i);
+        lowerCaseInto(QStringView(string).mid(static_cast<qsizetype>(token.location),
+                                              static_cast<qsizetype>(token.length)),
+                      word);
+        if (const auto it = keyed.find(word); it != keyed.end())
+            candidates += appliedPronunciationForString(string, token.location, it->second, tokens, i);
         scan = token.end();
     }
     return nonOverlapedAppliedPronunciations(candidates);
