@@ -85,6 +85,11 @@ CustomTagTemplate::~CustomTagTemplate()
 {
     if (m_reference != 0)
         LiveTemplates::instance().remove(m_reference);
+    // Undo steps of a template that no longer exists can never run.
+    if (const auto director = m_director.lock()) {
+        if (platform::UndoManager *manager = director->undoManager())
+            manager->removeAllActionsWithTarget(this);
+    }
 }
 
 void CustomTagTemplate::registerCodingClass()

@@ -332,3 +332,34 @@ TEST_F(CustomTagTest, descriptionNamesTheCustomizedValues)
         QStringLiteral("Customized properties: languageEnabled = 0, voiceEnabled = 0, textModeEnabled = 0, "
                        "rateEnabled = 1, rate = 90.000000, volumeEnabled = 0, silenceEnabled = 0")));
 }
+
+// Badges are cached by the template's colour and symbol, so templates with the
+// same badge share images; the disabled look is derived, not drawn again.
+TEST_F(CustomTagTest, badgeImagesAreCachedByColourAndSymbol)
+{
+    director->setScaleFactorType(125);
+    director->setIsTagsVisible(true);
+    director->setIsTagsEnabled(true);
+    auto makeTemplate = [](const QString &label) {
+        auto t = std::make_shared<CustomTagTemplate>();
+        t->setLabel(label);
+        t->setBackgroundColorIdentifier(QStringLiteral("CacheTestColour"));
+        t->setImageSymbolIdentifier(QStringLiteral("Boy_ImageIdentifier"));
+        return t;
+    };
+    customImages.customDraws.clear();
+    const auto first = tagOf(makeTemplate(QStringLiteral("One")), ControlTagScopeLocalBegin);
+    const auto second = tagOf(makeTemplate(QStringLiteral("Two")), ControlTagScopeLocalBegin);
+    EXPECT_FALSE(first->tagImage().isNull());
+    EXPECT_FALSE(second->tagImage().isNull());
+    EXPECT_EQ(customImages.customDraws, QStringList{QStringLiteral("CacheTestColour/Boy_ImageIdentifier")});
+    EXPECT_EQ(CustomTag::staticTagClass().stringKeyOfImageForScaleFactor(125, 2, first->controlTagValue(), false, true),
+              QStringLiteral("ScaleFactor=125_scopeType=2_needScale=0_isTagEnabled=1"
+                             "_backgroundColorIdent=CacheTestColour_imageSymbolIdent=Boy_ImageIdentifier"));
+
+    director->setIsTagsEnabled(false);
+    EXPECT_FALSE(first->tagImage().isNull());
+    EXPECT_EQ(customImages.customDraws.size(), 1);
+    // A tag without a template has no badge.
+    EXPECT_TRUE(tagOf(nullptr)->tagImage().isNull());
+}
