@@ -17,6 +17,10 @@ enum PronunciationsImportConflictAction : quint64 {
 
 class PronunciationsManagerDelegate {
 public:
+    PronunciationsManagerDelegate() = default;
+    // A copy is another delegate with a lifetime of its own.
+    PronunciationsManagerDelegate(const PronunciationsManagerDelegate &) {}
+    PronunciationsManagerDelegate &operator=(const PronunciationsManagerDelegate &) { return *this; }
     virtual ~PronunciationsManagerDelegate() = default;
 
     /// Asked at most once per import, at its first conflict (an imported entry
@@ -30,7 +34,7 @@ private:
     // The store holds its delegate weakly: it keeps a weak reference to this token,
     // which dies with the delegate, so a delegate that goes away without clearing
     // itself is never called.
-    const std::shared_ptr<int> m_lifetimeToken = std::make_shared<int>(0);
+    std::shared_ptr<int> m_lifetimeToken = std::make_shared<int>(0);
 };
 
 } // namespace orvane
