@@ -46,8 +46,6 @@ public:
     };
 
     std::vector<Item> items;
-    /// Whether the interface enables items by its own rules rather than by `enabled`.
-    bool autoenablesItems = false;
 
     bool isEmpty() const { return items.empty(); }
 };
