@@ -13,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/speech/LocaleInfo.h"
 #include "speech/VoicesManager.h"
+#include "speech/VoicesManagerTagVoicesProvider.h"
 
 using namespace orvane;
 using namespace orvane::platform;
@@ -273,4 +274,18 @@ TEST_F(VoicesManagerTest, repairsFromAnotherThreadAreWrittenOnTheMainThread)
     worker.join();
     EXPECT_EQ(fromWorker, QStringList{QStringLiteral("de")});
     EXPECT_TRUE(waitFor([&] { return settings().activeLanguageCodes() == QStringList{QStringLiteral("de")}; }));
+}
+
+TEST_F(VoicesManagerTest, answersTheTagClasses)
+{
+    settings().setActiveLanguageCodes({QStringLiteral("fr"), QStringLiteral("de")});
+    VoicesManagerTagVoicesProvider provider(*m_manager);
+    EXPECT_EQ(provider.defaultLanguageCode(), QStringLiteral("fr"));
+    EXPECT_EQ(provider.defaultVoiceIdentifier(), m_manager->languageForLanguageCode(QStringLiteral("fr"))->voice()->voiceIdentifier());
+    EXPECT_EQ(provider.installedVoiceName(voiceNamed(QStringLiteral("Bob"))->voiceIdentifier()), QStringLiteral("Bob"));
+    EXPECT_TRUE(provider.installedVoiceName(nullptr).isNull());
+    EXPECT_EQ(provider.countryCodeForLanguageCode(QStringLiteral("fr")), QStringLiteral("FR"));
+    EXPECT_TRUE(provider.countryCodeForLanguageCode(QStringLiteral("de")).isEmpty());
+    EXPECT_FALSE(provider.countryCodeForLanguageCode(QStringLiteral("de")).isNull());
+    EXPECT_TRUE(provider.countryCodeForLanguageCode(QStringLiteral("xx")).isNull());
 }
