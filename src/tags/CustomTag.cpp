@@ -63,6 +63,15 @@ std::shared_ptr<CustomTagTemplate> templateOf(const TagValue &value)
     return value.toDictionary().value(CustomTag::TagTemplateKey).objectAs<CustomTagTemplate>();
 }
 
+/// Stores a value under a key; a null value removes the key.
+void put(Dictionary &dictionary, const QString &key, const TagValue &value)
+{
+    if (value.isNull())
+        dictionary.remove(key);
+    else
+        dictionary.insert(key, value);
+}
+
 void logPrecondition(const char *condition)
 {
     OV_LOG(QStringLiteral("Invalid parameter not satisfying: %1").arg(QLatin1String(condition)));
@@ -189,12 +198,7 @@ bool CustomTag::isCustomized() const { return dictionary().value(IsTagCustomized
 
 void CustomTag::setTagPropertyValue(const TagValue &value, const QString &key)
 {
-    updateDictionary([&](Dictionary &dictionary) {
-        if (value.isNull())
-            dictionary.remove(key);
-        else
-            dictionary.insert(key, value);
-    });
+    updateDictionary([&](Dictionary &dictionary) { put(dictionary, key, value); });
 }
 
 TagValue CustomTag::storedValue(Property property) const
@@ -405,13 +409,8 @@ void CustomTag::copyTemplateValues()
         return;
     }
     updateDictionary([&](Dictionary &dictionary) {
-        for (Property property : AllProperties) {
-            const TagValue value = valueOf(property, *tagTemplate);
-            if (value.isNull())
-                dictionary.remove(keyOf(property));
-            else
-                dictionary.insert(keyOf(property), value);
-        }
+        for (Property property : AllProperties)
+            put(dictionary, keyOf(property), valueOf(property, *tagTemplate));
     });
 }
 
@@ -441,13 +440,8 @@ void CustomTag::setCustomized(bool customized, const std::optional<Dictionary> &
         dictionary.insert(IsTagCustomizedKey, TagValue::fromBool(customized));
         if (!restore)
             return;
-        for (Property property : AllProperties) {
-            const TagValue value = restore->value(keyOf(property));
-            if (value.isNull())
-                dictionary.remove(keyOf(property));
-            else
-                dictionary.insert(keyOf(property), value);
-        }
+        for (Property property : AllProperties)
+            put(dictionary, keyOf(property), restore->value(keyOf(property)));
     });
     announceValueChange(true, false);
 }
