@@ -180,13 +180,15 @@ QTextBlockFormat TextProjection::blockFormat(const ParagraphStyle *style) const
     return format;
 }
 
-std::unique_ptr<QTextDocument> TextProjection::reset(const AttributedString &text)
+std::unique_ptr<QTextDocument> TextProjection::reset(const AttributedString &text, double width)
 {
     std::unique_ptr<QTextDocument> previous(m_document);
     m_document = newDocument();
     rebuild(text);
-    // The layout comes after the text: built without one, the document is filled
-    // without layout bookkeeping.
+    // The layout comes after the text, so filling the document costs no layout
+    // bookkeeping; and with a width, a new layout lays out only what is shown first
+    // (without one it lays out the whole text in one go).
+    m_document->setTextWidth(width > 0 ? width : 600);
     m_document->documentLayout()->registerHandler(AttachmentObjectHandler::ObjectType, m_handler.get());
     return previous;
 }

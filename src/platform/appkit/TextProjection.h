@@ -40,7 +40,8 @@ public:
     /// previous document, which the caller deletes once no widget shows it. (A new
     /// document is laid out lazily from the start when a text edit takes it, where
     /// refilling the shown one would lay it out whole.)
-    std::unique_ptr<QTextDocument> reset(const AttributedString &text);
+    /// `width` is the width the text will be shown at, when known.
+    std::unique_ptr<QTextDocument> reset(const AttributedString &text, double width = 0);
     /// Refills the current document from `text`.
     void rebuild(const AttributedString &text);
     /// Follows one edit report of the storage that now holds `text`.

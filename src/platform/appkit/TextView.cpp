@@ -87,7 +87,7 @@ void TextView::setTextStorage(TextStorage *storage)
     if (m_storage) {
         m_observer = m_storage->addObserver([this](TextStorage &, const TextStorage::Edit &edit) { storageEdited(edit); });
     }
-    showDocument(m_projection->reset(text()));
+    showDocument(m_projection->reset(text(), viewport()->width()));
     m_lastSelection = Range{0, 0};
     setSelectedRange(Range{0, 0});
 }
@@ -488,7 +488,7 @@ void TextView::setZoom(int percent)
     m_zoom = percent;
     const Range selection = m_lastSelection;
     m_projection->setZoom(percent / 100.0);
-    showDocument(m_projection->reset(text()));
+    showDocument(m_projection->reset(text(), viewport()->width()));
     m_lastSelection = Range{0, 0};
     setSelectedRange(selection);
 }
