@@ -147,6 +147,7 @@ void VoicesManager::buildLanguages()
     const TTSVoicePtr systemVoice = systemDefaultVoice();
     const QString systemLanguage = systemVoice ? systemVoice->languageCode() : QString();
     std::vector<TTSLanguagePtr> languages;
+    std::vector<std::pair<QString, OVVoiceIdentifierPtr>> repairs;
     QSet<QString> seen;
     for (const TTSVoicePtr &voice : *m_availableVoices) {
         const QString code = voice->languageCode();
@@ -157,20 +158,25 @@ void VoicesManager::buildLanguages()
         if (const OVVoiceIdentifierPtr stored = m_settings->defaultVoiceIDForLanguageCode(code))
             candidate = voiceWithIdentifier(stored);
         if (!candidate) {
-            // Repair the settings: the system default voice when it speaks the
-            // language, else the first voice met for it.
+            // The system default voice when it speaks the language, else the first
+            // voice met for it; the settings are repaired below.
             candidate = code == systemLanguage ? systemVoice : voice;
-            writeSettings([identifier = candidate->voiceIdentifier(), code](SettingsController &settings) {
-                settings.setDefaultVoiceID(identifier, code);
-            });
+            repairs.emplace_back(code, candidate->voiceIdentifier());
         }
         if (TTSLanguagePtr language = TTSLanguage::create(code, candidate, m_settings->defaultRateForLanguageCode(code),
                                                           m_settings->defaultVolumeForLanguageCode(code)))
             languages.push_back(std::move(language));
     }
+    // Kept before the settings are written: observers of the settings' notices
+    // that ask for the languages get these very objects.
     m_availableLanguages = std::move(languages);
     for (const TTSLanguagePtr &language : activeLanguages())
         language->setActive(true);
+    for (auto &[code, identifier] : repairs) {
+        writeSettings([identifier = identifier, code = code](SettingsController &settings) {
+            settings.setDefaultVoiceID(identifier, code);
+        });
+    }
 }
 
 std::vector<TTSLanguagePtr> VoicesManager::availableLanguages()

@@ -289,3 +289,13 @@ TEST_F(VoicesManagerTest, answersTheTagClasses)
     EXPECT_FALSE(provider.countryCodeForLanguageCode(QStringLiteral("de")).isNull());
     EXPECT_TRUE(provider.countryCodeForLanguageCode(QStringLiteral("xx")).isNull());
 }
+
+TEST_F(VoicesManagerTest, observersOfTheRepairsSeeTheSharedLanguages)
+{
+    std::vector<TTSLanguagePtr> seenByObserver;
+    m_store.center->addObserver(this, SettingsController::DefaultSpeechAttributeDidChangeNotification, nullptr,
+                                [&](const Notification &) { seenByObserver = m_manager->availableLanguages(); });
+    const auto languages = m_manager->availableLanguages();
+    EXPECT_EQ(seenByObserver, languages);
+    m_store.center->removeObserver(this);
+}
