@@ -197,7 +197,10 @@ QStringList VoicesManager::availableLanguageCodes()
 
 TTSLanguagePtr VoicesManager::languageForLanguageCode(const QString &languageCode)
 {
-    for (const TTSLanguagePtr &language : availableLanguages()) {
+    std::lock_guard lock(m_mutex);
+    if (!m_availableLanguages)
+        buildLanguages();
+    for (const TTSLanguagePtr &language : *m_availableLanguages) {
         if (language->languageCode() == languageCode)
             return language;
     }
