@@ -177,6 +177,10 @@ TEST(TextViewEditing, aViewThatIsNotEditableTakesNoText)
     QTest::keyClick(&e.view, Qt::Key_Backspace);
     EXPECT_EQ(e.storage.string(), QStringLiteral("read"));
     EXPECT_TRUE(e.delegate.log.filter(QStringLiteral("should")).isEmpty());
+    // The caret still moves, as reading mode relies on.
+    e.view.setSelectedRange(Range{1, 0});
+    QTest::keyClick(&e.view, Qt::Key_Right);
+    EXPECT_EQ(e.view.selectedRange(), (Range{2, 0}));
     e.view.setSelectable(false);
     EXPECT_EQ(e.view.textInteractionFlags(), Qt::NoTextInteraction);
 }
@@ -389,7 +393,15 @@ TEST(TextViewEditing, selectionGeometryAndHighlight)
     EXPECT_LE(after.location, far.location);
     EXPECT_GE(after.end(), far.end());
     EXPECT_TRUE(e.view.viewport()->rect().contains(e.view.rectForCharacterRange(far).toRect()));
+    // The selection is drawn in the owner's colour even without focus: it is the reading highlight.
     e.view.setSelectedTextBackgroundColor(QColor(255, 200, 0));
-    EXPECT_EQ(e.view.palette().color(QPalette::Inactive, QPalette::Highlight), QColor(255, 200, 0));
+    e.view.clearFocus();
+    const QImage shown = e.view.viewport()->grab().toImage();
+    int highlighted = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            highlighted += shown.pixelColor(x, y) == QColor(255, 200, 0);
+    }
+    EXPECT_GT(highlighted, 50);
     EXPECT_TRUE(e.view.rectForCharacterRange(Range{0, e.storage.length() + 1}).isNull());
 }
