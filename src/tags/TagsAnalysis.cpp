@@ -66,7 +66,8 @@ void TagsAnalysis::enumerateControlTags(const AttributedString &text, Range rang
         return;
     // Each character of a run is one tag occurrence (a tag is one character; a run
     // longer than one holds the same attachment object more than once).
-    text.enumerateAttribute(AttributeName::Attachment, clipped, reverse ? uint64_t(AttributedString::Reverse) : uint64_t(0),
+    const uint64_t options = reverse ? uint64_t(AttributedString::Reverse) : uint64_t(0);
+    text.enumerateAttribute(AttributeName::Attachment, clipped, options,
                             [&](const AttributeValue &value, Range run, bool &stop) {
                                 const auto tag = controlTagOf(value);
                                 if (!tag)
