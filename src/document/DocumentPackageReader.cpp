@@ -1,0 +1,224 @@
+#include "document/DocumentPackageReader.h"
+
+#include "document/Document.h"
+#include "document/ZipWrapper.h"
+#include "platform/documents/DocumentError.h"
+#include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/TextAttributeCoding.h"
+#include "platform/foundation/UndoManager.h"
+#include "tags/ControlTagClass.h"
+#include "tags/CustomTag.h"
+#include "tags/CustomTagTemplate.h"
+#include "tags/TagsStateDirector.h"
+#include "tags/TextUnarchiver.h"
+
+namespace orvane {
+
+using platform::ArchiveValue;
+using platform::AttributedString;
+using platform::Error;
+using platform::FileWrapper;
+using platform::PropertyList;
+
+namespace {
+
+using Templates = QList<std::shared_ptr<CustomTagTemplate>>;
+
+/// The contents of a regular-file entry; none when absent or a folder.
+std::optional<QByteArray> entryContents(const FileWrapper &package, const QString &name)
+{
+    const auto &children = package.fileWrappers();
+    const auto found = children.find(name);
+    if (found == children.end() || !found->second || !found->second->isRegularFile())
+        return std::nullopt;
+    return found->second->regularFileContents();
+}
+
+enum class Compatibility { Readable, Broken, Newer };
+
+Compatibility checkMetadata(const FileWrapper &package)
+{
+    const std::optional<QByteArray> contents = entryContents(package, DocumentPackage::ContentsEntry);
+    if (!contents)
+        return Compatibility::Broken;
+    const std::optional<PropertyList> metadata = PropertyList::fromBytes(*contents);
+    if (!metadata)
+        return Compatibility::Broken;
+    const PropertyList version =
+        metadata->value(DocumentPackage::HeaderKey).value(DocumentPackage::CompatibilityVersionKey);
+    if (!version.isInteger())
+        return Compatibility::Broken;
+    // Stored unsigned: a value with the top bit set is huge, not negative.
+    if (version.toUnsigned() >= quint64(DocumentPackage::FirstRefusedCompatibilityVersion))
+        return Compatibility::Newer;
+    return Compatibility::Readable;
+}
+
+std::optional<Templates> decodeTemplates(const QByteArray &data)
+{
+    const ArchiveValue root = platform::KeyedUnarchiver::unarchivedObjectOfClasses(
+        {QStringLiteral("NSArray"), QStringLiteral("NSMutableArray"), CustomTagTemplate::ClassName}, data);
+    if (!root.isArray())
+        return std::nullopt;
+    Templates templates;
+    for (const ArchiveValue &element : root.toArray()) {
+        auto tagTemplate = element.objectAs<CustomTagTemplate>();
+        if (!tagTemplate)
+            return std::nullopt;
+        templates.append(tagTemplate);
+    }
+    return templates;
+}
+
+/// Turns the stored template positions back into templates of `templates`;
+/// positions outside the list are dropped.
+void resolveTemplatePositions(TagValuesDictionary &boxes, const std::optional<Templates> &templates)
+{
+    for (const auto &box : boxes) {
+        const TagValue value = box->tagValue();
+        if (!value.isDictionary())
+            continue;
+        ArchiveValue::Dictionary dictionary = value.toDictionary();
+        if (!dictionary.contains(CustomTag::TagTemplateKey))
+            continue;
+        const ArchiveValue position = dictionary.take(CustomTag::TagTemplateKey);
+        const qint64 index = position.type() == ArchiveValue::Type::Integer ? position.toInteger() : -1;
+        if (templates && index >= 0 && index < templates->size())
+            dictionary.insert(CustomTag::TagTemplateKey, ArchiveValue::fromObject(templates->at(index)));
+        box->setTagValue(ArchiveValue::fromDictionary(dictionary, value.className()));
+    }
+}
+
+std::optional<ArchiveValue::Dictionary> decodeSettings(const QByteArray &data)
+{
+    platform::TextAttributeCoding::registerClasses();
+    const ArchiveValue root = platform::KeyedUnarchiver::unarchivedObjectOfClasses(
+        {QStringLiteral("NSDictionary"), QStringLiteral("NSMutableDictionary"), QStringLiteral("NSNumber"),
+         QStringLiteral("NSString"), QStringLiteral("NSValue"), QStringLiteral("NSColor")},
+        data);
+    if (!root.isDictionary())
+        return std::nullopt;
+    return root.toDictionary();
+}
+
+std::optional<DocumentPackageReader::Contents> decodePackage(const std::shared_ptr<ZipWrapper> &package,
+                                                             const QString &name, Error *error)
+{
+    if (!package)
+        return std::nullopt;
+    switch (checkMetadata(*package)) {
+    case Compatibility::Broken:
+        return std::nullopt;
+    case Compatibility::Newer:
+        setError(error, DocumentPackage::newerVersionError());
+        return std::nullopt;
+    case Compatibility::Readable:
+        break;
+    }
+    ControlTagClass::registerBuiltInClasses();
+    CustomTagTemplate::registerCodingClass();
+    platform::TextAttributeCoding::registerClasses();
+
+    DocumentPackageReader::Contents contents;
+    if (const auto data = entryContents(*package, DocumentPackage::TemplatesEntry))
+        contents.templates = decodeTemplates(*data);
+
+    TagValuesDictionary boxes;
+    if (const auto data = entryContents(*package, DocumentPackage::TagInstancesEntry)) {
+        if (std::optional<TagValuesDictionary> decoded = TextUnarchiver::unarchiveTagValues(*data))
+            boxes = std::move(*decoded);
+        resolveTemplatePositions(boxes, contents.templates);
+    }
+
+    if (const auto data = entryContents(*package, DocumentPackage::TextEntry)) {
+        contents.text = TextUnarchiver::unarchiveText(boxes, *data);
+        if (!contents.text) {
+            // Opening it empty would let the next autosave overwrite the user's text.
+            OV_LOG(QStringLiteral("The document's text cannot be read."));
+            setError(error, platform::DocumentError::reading(platform::DocumentErrorCode::ReadCorruptFile,
+                                                             name));
+            return std::nullopt;
+        }
+    }
+
+    if (const auto data = entryContents(*package, DocumentPackage::SettingsEntry))
+        contents.settings = decodeSettings(*data);
+    return contents;
+}
+
+void applySettings(Document &document, const ArchiveValue::Dictionary &settings)
+{
+    auto number = [&](const QString &key) -> std::optional<ArchiveValue> {
+        const ArchiveValue value = settings.value(key);
+        if (!value.isNumber())
+            return std::nullopt;
+        return value;
+    };
+    if (const auto value = number(DocumentPackage::EditModeKey))
+        document.setEditing(value->toBool());
+    if (const auto value = number(DocumentPackage::TagsSidebarKey))
+        document.setTagsPanelVisible(value->toBool());
+    if (const auto value = number(DocumentPackage::IgnoreTagsKey))
+        document.tagsStateDirector()->setIsTagsEnabled(value->toBool());
+    if (const auto value = number(DocumentPackage::ZoomKey))
+        document.tagsStateDirector()->setScaleFactorType(uint64_t(value->toInteger()));
+    if (const auto value = number(DocumentPackage::LastTTSPositionKey))
+        document.setCursorLocation(uint64_t(value->toInteger()));
+    if (const auto value = number(DocumentPackage::LayoutOrientationKey))
+        document.setTextLayoutOrientation(value->toInteger());
+    if (settings.contains(DocumentPackage::WindowSizeKey)) {
+        const auto size = platform::TextAttributeCoding::fromArchiveValue(settings.value(DocumentPackage::WindowSizeKey));
+        if (size && size->get<QSizeF>())
+            document.setWindowSize(*size->get<QSizeF>());
+    }
+    if (settings.contains(DocumentPackage::WindowBackgroundColorKey)) {
+        const auto color =
+            platform::TextAttributeCoding::fromArchiveValue(settings.value(DocumentPackage::WindowBackgroundColorKey));
+        if (color && color->color())
+            document.setBackgroundColor(std::make_shared<const platform::Color>(*color->color()));
+    }
+}
+
+} // namespace
+
+std::optional<DocumentPackageReader::Contents>
+DocumentPackageReader::decode(const QString &path, const std::shared_ptr<ZipWrapperDelegate> &delegate, Error *error)
+{
+    return decodePackage(ZipWrapper::fromPath(path, delegate), path, error);
+}
+
+std::optional<DocumentPackageReader::Contents> DocumentPackageReader::decodeData(const QByteArray &archive,
+                                                                                 Error *error)
+{
+    return decodePackage(ZipWrapper::fromData(archive), QString(), error);
+}
+
+void DocumentPackageReader::apply(Document &document, const Contents &contents)
+{
+    // Setting up a document from its file is no change the user made.
+    platform::UndoManager *undo = document.undoManager();
+    undo->disableUndoRegistration();
+    if (contents.templates)
+        document.adoptCustomTagTemplates(*contents.templates);
+    if (contents.text)
+        document.replaceRealStorageWithAttributedString(*contents.text);
+    if (contents.settings)
+        applySettings(document, *contents.settings);
+    document.bindTagsToDirector();
+    undo->enableUndoRegistration();
+}
+
+bool DocumentPackageReader::read(Document &document, const QString &path, Error *error)
+{
+    // The document answers the archive's questions; it outlives the read.
+    const std::shared_ptr<ZipWrapperDelegate> delegate(std::shared_ptr<void>(), &document);
+    const std::optional<Contents> contents = decode(path, delegate, error);
+    if (!contents)
+        return false;
+    platform::DocumentBase::performOnMainThread([&] { apply(document, *contents); });
+    return true;
+}
+
+} // namespace orvane

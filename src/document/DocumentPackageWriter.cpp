@@ -1,0 +1,155 @@
+#include "document/DocumentPackageWriter.h"
+
+#include "document/Document.h"
+#include "document/ZipWrapper.h"
+#include "platform/documents/DocumentError.h"
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/TextAttributeCoding.h"
+#include "tags/ControlTag.h"
+#include "tags/ControlTagClass.h"
+#include "tags/CustomTag.h"
+#include "tags/CustomTagTemplate.h"
+#include "tags/TextArchiver.h"
+
+#include <QSet>
+
+namespace orvane {
+
+using platform::ArchiveValue;
+using platform::AttributedString;
+using platform::DocumentError;
+using platform::DocumentErrorCode;
+using platform::Error;
+using platform::FileWrapper;
+using platform::FileWrapperMap;
+using platform::Range;
+
+namespace {
+
+Error entryError(const QString &entry, const QString &documentName)
+{
+    OV_LOG(QStringLiteral("Failed to make the package entry %1 of %2.").arg(entry, documentName));
+    return DocumentError::writing(DocumentErrorCode::WriteUnknown, documentName);
+}
+
+/// The value written for a tag: a custom tag's dictionary with its template as a position.
+TagValue packagedValue(const ControlTag &tag, const QList<std::shared_ptr<CustomTagTemplate>> &templates)
+{
+    const TagValue value = tag.controlTagValue();
+    if (!dynamic_cast<const CustomTag *>(&tag) || !value.isDictionary())
+        return value;
+    ArchiveValue::Dictionary dictionary = value.toDictionary();
+    const auto tagTemplate = dictionary.value(CustomTag::TagTemplateKey).objectAs<CustomTagTemplate>();
+    dictionary.remove(CustomTag::TagTemplateKey);
+    if (tagTemplate) {
+        const qsizetype position = templates.indexOf(tagTemplate);
+        if (position >= 0)
+            dictionary.insert(CustomTag::TagTemplateKey, ArchiveValue::fromInteger(position));
+    }
+    return ArchiveValue::fromDictionary(dictionary, value.className());
+}
+
+} // namespace
+
+TagValuesDictionary DocumentPackageWriter::tagValuesForPackage(const AttributedString &text,
+                                                               const QList<std::shared_ptr<CustomTagTemplate>> &templates)
+{
+    TagValuesDictionary boxes;
+    bool loggedForeign = false;
+    text.enumerateAttribute(platform::AttributeName::Attachment, Range{0, text.length()},
+                            AttributedString::LongestEffectiveRangeNotRequired,
+                            [&](const platform::AttributeValue &value, Range, bool &) {
+                                const auto attachment = value.attachment();
+                                if (!attachment)
+                                    return;
+                                const auto tag = std::dynamic_pointer_cast<ControlTag>(attachment);
+                                if (!tag) {
+                                    if (!loggedForeign)
+                                        OV_LOG(QStringLiteral("The text holds an attachment that is not a tag; "
+                                                              "it has no value to store."));
+                                    loggedForeign = true;
+                                    return;
+                                }
+                                if (tag->tagId().isNull() || boxes.contains(tag->tagId()))
+                                    return;
+                                boxes.insert(tag->tagId(),
+                                             std::make_shared<TagValueContainer>(packagedValue(*tag, templates)));
+                            });
+    return boxes;
+}
+
+std::optional<FileWrapperMap> DocumentPackageWriter::captureEntries(const Document &document, Error *error)
+{
+    ControlTagClass::registerBuiltInClasses();
+    CustomTagTemplate::registerCodingClass();
+    platform::TextAttributeCoding::registerClasses();
+    const QString name = document.displayName();
+    FileWrapperMap entries;
+    auto add = [&](const QString &entry, const QByteArray &data) {
+        if (data.isEmpty()) {
+            setError(error, entryError(entry, name));
+            return false;
+        }
+        entries[entry] = FileWrapper::regularFileWithContents(data);
+        return true;
+    };
+
+    const QList<std::shared_ptr<CustomTagTemplate>> templates = document.customTagTemplates();
+    if (!templates.isEmpty()) {
+        ArchiveValue::Array array;
+        for (const auto &tagTemplate : templates)
+            array.append(ArchiveValue::fromObject(tagTemplate));
+        if (!add(DocumentPackage::TemplatesEntry, platform::KeyedArchiver::archivedData(ArchiveValue::fromArray(array))))
+            return std::nullopt;
+    }
+
+    const AttributedString &text = document.textStorage().realStorage();
+    const TagValuesDictionary boxes = tagValuesForPackage(text, templates);
+    if (!boxes.isEmpty() && !add(DocumentPackage::TagInstancesEntry, TextArchiver::archivedTagValues(boxes)))
+        return std::nullopt;
+
+    if (!add(DocumentPackage::TextEntry, TextArchiver::archivedText(text)))
+        return std::nullopt;
+
+    const QByteArray settings =
+        platform::KeyedArchiver::archivedData(ArchiveValue::fromDictionary(document.settingsDictionary()));
+    if (!add(DocumentPackage::SettingsEntry, settings))
+        return std::nullopt;
+    return entries;
+}
+
+bool DocumentPackageWriter::writePackage(const FileWrapperMap &entries,
+                                         const DocumentPackage::ApplicationInfo &application, const QString &path,
+                                         Error *error)
+{
+    Error metadataError;
+    const std::optional<QByteArray> metadata =
+        DocumentPackage::metadataDictionary(application, QDateTime::currentDateTimeUtc())
+            .toBytes(platform::PropertyList::Format::Xml, &metadataError);
+    if (!metadata) {
+        OV_LOG(QStringLiteral("Failed to create document's metadata. Error = %1.").arg(metadataError.description));
+        setError(error, DocumentError::writing(DocumentErrorCode::WriteUnknown, path));
+        return false;
+    }
+    FileWrapperMap children = entries;
+    children[DocumentPackage::ContentsEntry] = FileWrapper::regularFileWithContents(*metadata);
+
+    // No delegate: every entry is stored.
+    ZipWrapper archive(children);
+    if (!archive.writeToFile(path, false, false)) {
+        setError(error, DocumentError::writing(DocumentErrorCode::WriteUnknown, path));
+        return false;
+    }
+    return true;
+}
+
+platform::DocumentBase::Writer DocumentPackageWriter::makeWriter(FileWrapperMap entries,
+                                                                 DocumentPackage::ApplicationInfo application)
+{
+    return [entries = std::move(entries), application = std::move(application)](const QUrl &url, Error *error) {
+        return writePackage(entries, application, url.toLocalFile(), error);
+    };
+}
+
+} // namespace orvane
