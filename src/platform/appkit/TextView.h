@@ -158,6 +158,8 @@ signals:
     void typingAttributesDidChange();
 
 protected:
+    // Hooks of Qt's: key presses and releases (the reading-mode keys override them)
+    // and the drag events; an override calls the base for what it does not handle.
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
@@ -201,7 +203,6 @@ private:
 
     TextStorage *m_storage = nullptr;
     TextStorage::ObserverId m_observer = 0;
-    TextStorage m_emptyStorage;
     std::unique_ptr<TextProjection> m_projection;
     std::unique_ptr<TextEditUndo> m_undo;
     TextViewDelegate *m_delegate = nullptr;
