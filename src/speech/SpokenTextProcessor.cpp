@@ -1,0 +1,514 @@
+#include "SpokenTextProcessor.h"
+
+#include "PronunciationsUtils.h"
+#include "platform/foundation/AttributeValue.h"
+#include "platform/foundation/Log.h"
+#include "platform/text/LanguageIdentifier.h"
+#include "tags/ControlTag.h"
+#include "tags/CustomTag.h"
+#include "text/TextAnalyzeUtils.h"
+
+#include <algorithm>
+
+namespace orvane {
+
+using platform::AttributeValue;
+using platform::Range;
+
+namespace {
+
+void logBrokenPrecondition(const char *condition)
+{
+    OV_LOG(QStringLiteral("Invalid parameter not satisfying: %1").arg(QLatin1String(condition)));
+}
+
+} // namespace
+
+// Creation ---------------------------------------------------------------------
+
+std::unique_ptr<SpokenTextProcessor> SpokenTextProcessor::create(const AttributedString *text, SpeechPlayMode playMode,
+                                                                 bool doIgnoreTags, bool useLanguageAutoDetection,
+                                                                 VoicesManager *voicesManager,
+                                                                 PronunciationsManager *pronunciationsManager)
+{
+    return create(text, playMode, doIgnoreTags, useLanguageAutoDetection,
+                  SpeechVoicesSource::forVoicesManager(voicesManager),
+                  SpeechPronunciationsSource::forPronunciationsManager(pronunciationsManager));
+}
+
+std::unique_ptr<SpokenTextProcessor>
+SpokenTextProcessor::create(const AttributedString *text, SpeechPlayMode playMode, bool doIgnoreTags,
+                            bool useLanguageAutoDetection, std::shared_ptr<SpeechVoicesSource> voices,
+                            std::shared_ptr<SpeechPronunciationsSource> pronunciations,
+                            const platform::LanguageIdentifier *languageIdentifier)
+{
+    if (!text || !voices)
+        return nullptr;
+    // Every lookup falls back on the default language: without one (no voice
+    // installed) there is nothing to speak with.
+    const TTSLanguagePtr defaultLanguage = voices->defaultLanguage();
+    if (!defaultLanguage || !defaultLanguage->voice() || !defaultLanguage->voice()->voiceIdentifier()) {
+        OV_LOG(QStringLiteral("No default language with an installed voice: nothing can be spoken."));
+        return nullptr;
+    }
+    std::unique_ptr<SpokenTextProcessor> processor(
+        new SpokenTextProcessor(std::move(voices), std::move(pronunciations), languageIdentifier,
+                                defaultLanguage->copy(), playMode, doIgnoreTags, useLanguageAutoDetection));
+    processor->processText(*text);
+    return processor;
+}
+
+SpokenTextProcessor::SpokenTextProcessor(std::shared_ptr<SpeechVoicesSource> voices,
+                                         std::shared_ptr<SpeechPronunciationsSource> pronunciations,
+                                         const platform::LanguageIdentifier *languageIdentifier,
+                                         TTSLanguagePtr defaultLanguage, SpeechPlayMode playMode, bool doIgnoreTags,
+                                         bool useLanguageAutoDetection)
+    : m_voices(std::move(voices)), m_pronunciations(std::move(pronunciations)),
+      m_languageIdentifier(languageIdentifier ? languageIdentifier : &platform::LanguageIdentifier::standard()),
+      m_context(std::make_unique<TTSContext>(playMode, doIgnoreTags, useLanguageAutoDetection)),
+      m_defaultLanguage(std::move(defaultLanguage))
+{
+}
+
+SpokenTextProcessor::~SpokenTextProcessor() = default;
+
+void SpokenTextProcessor::reprocessSpokenTextWithPlayMode(SpeechPlayMode playMode, const AttributedString &text)
+{
+    if (playMode == m_context->playMode)
+        return;
+    if (playMode != SpeechPlayModeForward && m_context->playMode != SpeechPlayModeForward)
+        return;
+    m_context = std::make_unique<TTSContext>(playMode, m_context->doIgnoreTags, m_context->doUseAutoLanguageDetection);
+    processText(text);
+}
+
+// Defaults and caches ------------------------------------------------------------
+
+QString SpokenTextProcessor::defaultLanguageCode() const { return m_defaultLanguage->languageCode(); }
+
+OVVoiceIdentifierPtr SpokenTextProcessor::defaultVoiceIdentifier() const
+{
+    return m_defaultLanguage->voice()->voiceIdentifier();
+}
+
+double SpokenTextProcessor::defaultSpeechRate() const { return m_defaultLanguage->rate(); }
+
+double SpokenTextProcessor::defaultSpeechVolume() const { return m_defaultLanguage->volume(); }
+
+TTSLanguagePtr SpokenTextProcessor::cachedLanguageForLanguageCode(const QString &languageCode)
+{
+    if (languageCode.isEmpty())
+        logBrokenPrecondition("languageCode");
+    return languageFor(languageCode);
+}
+
+TTSLanguagePtr SpokenTextProcessor::languageFor(const QString &languageCode)
+{
+    if (languageCode.isEmpty())
+        return m_defaultLanguage;
+    if (const auto it = m_cachedLanguages.constFind(languageCode); it != m_cachedLanguages.constEnd())
+        return *it;
+    TTSLanguagePtr language = m_voices->languageForLanguageCode(languageCode);
+    // A language record always has a voice; one whose voice has no identifier
+    // could not be spoken, so it counts as not installed.
+    if (language && language->voice() && language->voice()->voiceIdentifier())
+        language = language->copy();
+    else
+        language = m_defaultLanguage;
+    m_cachedLanguages.insert(languageCode, language);
+    return language;
+}
+
+TTSVoicePtr SpokenTextProcessor::cachedVoiceForVoiceIdentifier(const OVVoiceIdentifierPtr &voiceIdentifier)
+{
+    if (!voiceIdentifier)
+        logBrokenPrecondition("voiceIdentifier");
+    return voiceFor(voiceIdentifier);
+}
+
+TTSVoicePtr SpokenTextProcessor::voiceFor(const OVVoiceIdentifierPtr &voiceIdentifier)
+{
+    if (!voiceIdentifier)
+        return m_defaultLanguage->voice();
+    const QString &key = voiceIdentifier->cocoaVoiceId();
+    if (!key.isEmpty()) {
+        if (const auto it = m_cachedVoices.constFind(key); it != m_cachedVoices.constEnd())
+            return *it;
+    }
+    TTSVoicePtr voice = m_voices->voiceWithIdentifier(voiceIdentifier);
+    if (!voice || !voice->voiceIdentifier())
+        voice = m_defaultLanguage->voice();
+    if (!key.isEmpty())
+        m_cachedVoices.insert(key, voice);
+    return voice;
+}
+
+bool SpokenTextProcessor::isVoiceOrLanguageDefined() const
+{
+    return !m_voiceStack.empty() || m_taggedLanguageEntries > 0 || m_customVoiceOrLanguageEntries > 0;
+}
+
+std::optional<OpenedTagInfo<QString>> SpokenTextProcessor::lastOpenedLanguageTagInfo() const
+{
+    const bool passOverDetected = m_context->doUseAutoLanguageDetection && isVoiceOrLanguageDefined();
+    for (auto it = m_languageStack.rbegin(); it != m_languageStack.rend(); ++it) {
+        if (passOverDetected && it->tagID == AutoLanguageDetectionTagID)
+            continue;
+        return *it;
+    }
+    return std::nullopt;
+}
+
+// The pass ---------------------------------------------------------------------
+
+void SpokenTextProcessor::processText(const AttributedString &text)
+{
+    // Results that belong to a text (detected languages, pronunciation matches by
+    // range) would be wrong for another one.
+    if (text.string() != m_originalText.string()) {
+        m_cachedLanguageSegments.reset();
+        m_cachedCustomPronunciations.clear();
+    }
+
+    m_processedText.clear();
+    m_processedText.reserve(static_cast<qsizetype>(text.length() + text.length() / 8 + 16));
+    m_textModifications.clear();
+    m_textSegments.clear();
+    m_languageRanges.clear();
+    m_voiceRanges.clear();
+    m_rateRanges.clear();
+    m_volumeRanges.clear();
+    m_textModeRanges.clear();
+
+    TTSContext &context = *m_context;
+    context.languageCode = defaultLanguageCode();
+    context.voiceIdentifier = defaultVoiceIdentifier();
+    context.rate = defaultSpeechRate();
+    context.volume = defaultSpeechVolume();
+    context.isCharacterByCharacterMode = defaultIsCharacterByCharacterMode();
+    context.skipText = defaultSkipText();
+
+    m_textModeStack.clear();
+    m_skipTextStack.clear();
+    m_rateStack.clear();
+    m_volumeStack.clear();
+    m_voiceStack.clear();
+    m_languageStack.clear();
+    m_customStack.clear();
+    m_taggedLanguageEntries = 0;
+    m_customVoiceOrLanguageEntries = 0;
+    m_passPronunciations.clear();
+    m_originalText = text;
+    m_rangesToRead.reset();
+
+    m_pendingLanguageSegments.clear();
+    m_nextPendingLanguageSegment = 0;
+    if (context.doUseAutoLanguageDetection) {
+        if (!m_cachedLanguageSegments) {
+            const QStringList codes = m_voices->activeLanguageCodes();
+            m_cachedLanguageSegments =
+                TextAnalyzeUtils::languageSegmentsForString(text.string(), codes, *m_languageIdentifier);
+        }
+        if (m_cachedLanguageSegments)
+            m_pendingLanguageSegments = *m_cachedLanguageSegments;
+    }
+
+    const Range whole{0, text.length()};
+    text.enumerateAttribute(platform::AttributeName::Attachment, whole, 0,
+                            [this](const AttributeValue &value, Range range, bool &) {
+                                const std::shared_ptr<platform::TextAttachment> attachment = value.attachment();
+                                const auto *tag = dynamic_cast<const ControlTag *>(attachment.get());
+                                if (tag)
+                                    processAttachmentRun(*tag, range);
+                                else
+                                    processTextRun(range);
+                            });
+
+    const uint64_t length = text.length();
+    finalizeAttributeRanges(m_textModeRanges, length, defaultIsCharacterByCharacterMode(), std::equal_to<bool>());
+    finalizeAttributeRanges(m_rateRanges, length, defaultSpeechRate(), std::equal_to<double>());
+    finalizeAttributeRanges(m_volumeRanges, length, defaultSpeechVolume(), std::equal_to<double>());
+    finalizeAttributeRanges(m_voiceRanges, length, defaultVoiceIdentifier(), &OVVoiceIdentifier::equal);
+    finalizeAttributeRanges(m_languageRanges, length, defaultLanguageCode(), std::equal_to<QString>());
+
+    buildLocationIndex();
+    buildSegments();
+
+    // Line feeds are read as spaces; one character for one keeps every location.
+    m_processedText.replace(QLatin1Char('\n'), QLatin1Char(' '));
+
+    m_textModeStack.clear();
+    m_skipTextStack.clear();
+    m_rateStack.clear();
+    m_volumeStack.clear();
+    m_voiceStack.clear();
+    m_languageStack.clear();
+    m_customStack.clear();
+    m_taggedLanguageEntries = 0;
+    m_customVoiceOrLanguageEntries = 0;
+    m_pendingLanguageSegments.clear();
+    m_passPronunciations.clear();
+}
+
+void SpokenTextProcessor::processAttachmentRun(const ControlTag &tag, Range range)
+{
+    const uint64_t location = range.location;
+    if (m_context->doUseAutoLanguageDetection && m_nextPendingLanguageSegment < m_pendingLanguageSegments.size()) {
+        const LanguageSegment &segment = m_pendingLanguageSegments.at(m_nextPendingLanguageSegment);
+        if (segment.range().location == location) {
+            const QString code = segment.languageCode().value_or(defaultLanguageCode());
+            ++m_nextPendingLanguageSegment;
+            if (isVoiceOrLanguageDefined())
+                pushLanguage({location, code, AutoLanguageDetectionTagID});
+            else
+                processDetectedLanguage(code, range);
+        }
+    }
+
+    QString commands;
+    if (!m_context->doIgnoreTags) {
+        if (const TagHandler handler = selectorForProcessingTag(&tag))
+            commands = (this->*handler)(tag, range);
+    }
+    appendModification(range, commands, TextModificationTypeSpeechCommands);
+}
+
+void SpokenTextProcessor::processDetectedLanguage(const QString &languageCode, Range range)
+{
+    const QString commands = processLanguage(false, languageCode, AutoLanguageDetectionTagID, range.location);
+    if (!commands.isEmpty())
+        appendModification(Range{range.location, 0}, commands, TextModificationTypeSpeechCommands);
+}
+
+void SpokenTextProcessor::processTextRun(Range range)
+{
+    if (!m_context->doUseAutoLanguageDetection) {
+        emitText(range.location, range.length);
+        return;
+    }
+    const bool defined = isVoiceOrLanguageDefined();
+    uint64_t cursor = range.location;
+    uint64_t remaining = range.length;
+    while (m_nextPendingLanguageSegment < m_pendingLanguageSegments.size()) {
+        const LanguageSegment segment = m_pendingLanguageSegments.at(m_nextPendingLanguageSegment);
+        const Range run = segment.range();
+        if (run.location < cursor || run.location - cursor >= remaining)
+            break;
+        const QString code = segment.languageCode().value_or(defaultLanguageCode());
+        if (defined) {
+            // A tag decides the voice or language here; the detected language is
+            // only remembered, for when that tag closes.
+            pushLanguage({run.location, code, AutoLanguageDetectionTagID});
+        } else {
+            if (run.location > cursor) {
+                emitText(cursor, run.location - cursor);
+                remaining -= run.location - cursor;
+            }
+            processDetectedLanguage(code, Range{run.location, remaining});
+            const uint64_t end = std::min(run.end(), run.location + remaining);
+            emitText(run.location, end - run.location);
+            remaining -= end - run.location;
+            cursor = end;
+        }
+        ++m_nextPendingLanguageSegment;
+    }
+    if (remaining > 0)
+        emitText(cursor, remaining);
+}
+
+void SpokenTextProcessor::emitText(uint64_t location, uint64_t length)
+{
+    if (m_context->skipText)
+        skipTextAtOriginalRange(Range{location, length});
+    else
+        addSpokenTextByApplyingCustomPronunciations(Range{location, length});
+}
+
+void SpokenTextProcessor::skipTextAtOriginalRange(Range range)
+{
+    appendModification(range, QStringLiteral(" "), TextModificationTypeSkippedText);
+}
+
+void SpokenTextProcessor::appendModification(Range originalRange, const QString &replacement,
+                                             TextModificationType type)
+{
+    const uint64_t processedLocation = static_cast<uint64_t>(m_processedText.size());
+    m_textModifications.push_back(
+        {originalRange, Range{processedLocation, static_cast<uint64_t>(replacement.size())}, type});
+    m_processedText += replacement;
+}
+
+const AppliedPronunciationList &SpokenTextProcessor::cachedCustomPronunciations(Range range)
+{
+    if (const auto it = m_cachedCustomPronunciations.find(range); it != m_cachedCustomPronunciations.end())
+        return it->second;
+    AppliedPronunciationList applied;
+    if (m_pronunciations) {
+        const TTSVoicePtr voice = voiceFor(m_context->voiceIdentifier);
+        const QString key = voice->voiceIdentifier()->cocoaVoiceId() + QLatin1Char('\n') +
+                            voice->voiceIdentifier()->synthesizerId() + QLatin1Char('\n') +
+                            QString::number(voice->voiceIdentifier()->synthesizerVoiceId());
+        auto entries = m_passPronunciations.find(key);
+        if (entries == m_passPronunciations.end())
+            entries = m_passPronunciations.insert(key, m_pronunciations->pronunciationsForVoice(voice));
+        if (!entries->isEmpty()) {
+            const QString piece = m_originalText.string().mid(static_cast<qsizetype>(range.location),
+                                                              static_cast<qsizetype>(range.length));
+            applied = PronunciationsUtils::appliedPronunciations(*entries, piece);
+            std::stable_sort(applied.begin(), applied.end(),
+                             [](const AppliedPronunciation &a, const AppliedPronunciation &b) {
+                                 return a.range().location < b.range().location;
+                             });
+        }
+    }
+    return m_cachedCustomPronunciations.emplace(range, std::move(applied)).first->second;
+}
+
+void SpokenTextProcessor::addSpokenTextByApplyingCustomPronunciations(Range range)
+{
+    const AppliedPronunciationList &applied = cachedCustomPronunciations(range);
+    uint64_t cursor = range.location;
+    const uint64_t end = range.end();
+    for (const AppliedPronunciation &match : applied) {
+        const uint64_t start = range.location + match.range().location;
+        // Matches come from the text of this very range; anything else (a stale
+        // entry) is passed over rather than read outside the range.
+        if (start < cursor || match.range().length > end - start || !match.pronunciation())
+            continue;
+        if (start > cursor)
+            addSpokenTextByDisablingSpeechCommands(Range{cursor, start - cursor});
+        appendModification(Range{start, match.range().length}, match.pronunciation()->customPronunciation(),
+                           TextModificationTypeCustomPronunciation);
+        cursor = start + match.range().length;
+    }
+    if (end > cursor)
+        addSpokenTextByDisablingSpeechCommands(Range{cursor, end - cursor});
+}
+
+void SpokenTextProcessor::addSpokenTextByDisablingSpeechCommands(Range range)
+{
+    const QString &string = m_originalText.string();
+    qsizetype from = static_cast<qsizetype>(range.location);
+    const qsizetype end = static_cast<qsizetype>(range.end());
+    while (from < end) {
+        const qsizetype bracket = string.indexOf(QLatin1Char('['), from);
+        if (bracket < 0 || bracket >= end)
+            break;
+        m_processedText.append(QStringView(string).mid(from, bracket - from));
+        const uint64_t processedLocation = static_cast<uint64_t>(m_processedText.size());
+        m_textModifications.push_back({Range{static_cast<uint64_t>(bracket) + 1, 0}, Range{processedLocation + 1, 1},
+                                       TextModificationTypeDisabledSpeechCommand});
+        m_processedText.append(QStringLiteral("[ "));
+        from = bracket + 1;
+    }
+    if (from < end)
+        m_processedText.append(QStringView(string).mid(from, end - from));
+}
+
+// Run lists and segments -----------------------------------------------------------
+
+template <class Value, class Equal>
+void SpokenTextProcessor::finalizeAttributeRanges(std::vector<SpeechAttributeRange<Value>> &ranges,
+                                                  uint64_t textLength, const Value &defaultValue, Equal equal)
+{
+    // Walk back keeping K, the nearest later entry that stays. An entry right
+    // before K (same place or one character earlier: a closing tag followed by an
+    // opening one) gives K its place; a farther one with K's value makes K redundant.
+    if (!ranges.empty()) {
+        std::vector<bool> dropped(ranges.size(), false);
+        size_t k = ranges.size() - 1;
+        for (size_t i = ranges.size() - 1; i-- > 0;) {
+            SpeechAttributeRange<Value> &e = ranges[i];
+            SpeechAttributeRange<Value> &kept = ranges[k];
+            if (kept.range.location - e.range.location > 1) {
+                if (equal(kept.value, e.value))
+                    dropped[k] = true;
+                k = i;
+            } else {
+                dropped[i] = true;
+                kept.range = e.range;
+            }
+        }
+        size_t out = 0;
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            if (!dropped[i]) {
+                if (out != i)
+                    ranges[out] = std::move(ranges[i]);
+                ++out;
+            }
+        }
+        ranges.resize(out);
+    }
+    if (ranges.empty() || ranges.front().range.location != 0)
+        ranges.insert(ranges.begin(), SpeechAttributeRange<Value>{Range{0, 1}, defaultValue});
+    uint64_t end = textLength;
+    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+        const uint64_t location = std::min(it->range.location, end);
+        it->range = Range{location, end - location};
+        end = location;
+    }
+}
+
+void SpokenTextProcessor::buildSegments()
+{
+    for (const SpeechAttributeRange<OVVoiceIdentifierPtr> &run : m_voiceRanges) {
+        const uint64_t start = convertLocationFromOriginalText(run.range.location);
+        const uint64_t end = convertLocationFromOriginalText(run.range.end());
+        if (end > start)
+            m_textSegments.push_back({Range{start, end - start}, run.value});
+    }
+}
+
+// Location maps ------------------------------------------------------------------
+
+void SpokenTextProcessor::buildLocationIndex()
+{
+    m_deltaBefore.assign(m_textModifications.size() + 1, 0);
+    for (size_t i = 0; i < m_textModifications.size(); ++i) {
+        const TextModification &m = m_textModifications[i];
+        m_deltaBefore[i + 1] = m_deltaBefore[i] + static_cast<int64_t>(m.processedStringRange.length) -
+                               static_cast<int64_t>(m.originalRange.length);
+    }
+}
+
+uint64_t SpokenTextProcessor::convertLocationFromOriginalText(uint64_t location) const
+{
+    // The modifications that start before the location; only the last of them
+    // can hold it (their original ranges do not overlap).
+    const auto it = std::lower_bound(m_textModifications.begin(), m_textModifications.end(), location,
+                                     [](const TextModification &m, uint64_t l) { return m.originalRange.location < l; });
+    const size_t before = static_cast<size_t>(it - m_textModifications.begin());
+    if (before == 0)
+        return location;
+    const TextModification &last = m_textModifications[before - 1];
+    int64_t delta = m_deltaBefore[before - 1];
+    if (last.originalRange.end() <= location)
+        delta += static_cast<int64_t>(last.processedStringRange.length) - static_cast<int64_t>(last.originalRange.length);
+    else
+        delta += static_cast<int64_t>(last.originalRange.location) - static_cast<int64_t>(location);
+    return static_cast<uint64_t>(static_cast<int64_t>(location) + delta);
+}
+
+uint64_t SpokenTextProcessor::convertLocationToOriginalText(uint64_t location) const
+{
+    // The modifications that start at or before the location; only the last of
+    // them can hold it strictly or start at it with text of its own.
+    const auto it = std::upper_bound(m_textModifications.begin(), m_textModifications.end(), location,
+                                     [](uint64_t l, const TextModification &m) { return l < m.processedStringRange.location; });
+    const size_t upTo = static_cast<size_t>(it - m_textModifications.begin());
+    if (upTo == 0)
+        return location;
+    const TextModification &last = m_textModifications[upTo - 1];
+    int64_t delta = m_deltaBefore[upTo - 1];
+    const Range processed = last.processedStringRange;
+    const int64_t originalLength = static_cast<int64_t>(last.originalRange.length);
+    if (processed.length > 0 && processed.location == location)
+        ; // the start of a replacement is the start of the replaced text
+    else if (processed.length > 0 && location < processed.end())
+        delta += static_cast<int64_t>(location - processed.location) - originalLength;
+    else
+        delta += static_cast<int64_t>(processed.length) - originalLength;
+    return static_cast<uint64_t>(static_cast<int64_t>(location) - delta);
+}
+
+} // namespace orvane

@@ -1,0 +1,517 @@
+// What each control tag class does during a processing pass: it changes the
+// running context, keeps its open-tag stack (so that a closing tag restores what
+// was in force before its opening tag), records each change of language, voice,
+// rate, volume or character mode as a run of the original text, and returns the
+// embedded commands the synthesizer reads at the tag's place. A change of voice
+// emits no command: the voice run starts a new segment, whose channel is set up
+// from the runs at its start.
+#include "SpokenTextProcessor.h"
+
+#include "platform/foundation/Log.h"
+#include "tags/CustomTag.h"
+#include "tags/LanguageTag.h"
+#include "tags/RateTag.h"
+#include "tags/SilenceTag.h"
+#include "tags/SkipTextTag.h"
+#include "tags/TextModeTag.h"
+#include "tags/VoiceTag.h"
+#include "tags/VolumeTag.h"
+
+#include <QHash>
+
+namespace orvane {
+
+using platform::Range;
+
+namespace {
+
+bool isClosing(const ControlTag &tag) { return tag.scopeType() == ControlTagScopeLocalEnd; }
+
+/// The entry of the tag's opener: the one with the same id nearest the top.
+template <class Stack>
+std::optional<size_t> findOpener(const Stack &stack, const QString &tagID)
+{
+    for (size_t i = stack.size(); i-- > 0;) {
+        if (stack[i].tagID == tagID)
+            return i;
+    }
+    return std::nullopt;
+}
+
+template <class Stack>
+std::optional<uint64_t> topLocation(const Stack &stack)
+{
+    if (stack.empty())
+        return std::nullopt;
+    return stack.back().location;
+}
+
+} // namespace
+
+SpokenTextProcessor::TagHandler SpokenTextProcessor::selectorForProcessingTag(const ControlTag *tag)
+{
+    if (!tag) {
+        OV_LOG(QStringLiteral("Invalid parameter not satisfying: tag"));
+        return nullptr;
+    }
+    static const QHash<QString, TagHandler> handlers = {
+        {SilenceTag::ClassName, &SpokenTextProcessor::processSilenceTag},
+        {SkipTextTag::ClassName, &SpokenTextProcessor::processSkipTextTag},
+        {TextModeTag::ClassName, &SpokenTextProcessor::processTextModeTag},
+        {RateTag::ClassName, &SpokenTextProcessor::processRateTag},
+        {VolumeTag::ClassName, &SpokenTextProcessor::processVolumeTag},
+        {VoiceTag::ClassName, &SpokenTextProcessor::processVoiceTag},
+        {LanguageTag::ClassName, &SpokenTextProcessor::processLanguageTag},
+        {CustomTag::ClassName, &SpokenTextProcessor::processCustomTag},
+    };
+    return handlers.value(tag->tagClass().name(), nullptr);
+}
+
+// Commands -------------------------------------------------------------------------
+
+QString SpokenTextProcessor::rateCommand() const
+{
+    const double rate = m_context->playMode == SpeechPlayModeForward ? m_context->rate * 2 : m_context->rate;
+    return QStringLiteral("[[rate ") + QString::number(rate, 'f', 6) + QStringLiteral("]]");
+}
+
+QString SpokenTextProcessor::volumeCommand() const
+{
+    return QStringLiteral("[[volm ") + QString::number(m_context->volume, 'f', 6) + QStringLiteral("]]");
+}
+
+QString SpokenTextProcessor::characterModeCommand() const
+{
+    return m_context->isCharacterByCharacterMode ? QStringLiteral("[[char LTRL]]") : QStringLiteral("[[char NORM]]");
+}
+
+QString SpokenTextProcessor::silenceCommand(uint64_t milliseconds) const
+{
+    const uint64_t length = m_context->playMode == SpeechPlayModeForward ? milliseconds / 2 : milliseconds;
+    return QStringLiteral("[[slnc ") + QString::number(length) + QStringLiteral("]]");
+}
+
+QString SpokenTextProcessor::settingCommands(bool voiceChanged, bool rateChanged, bool volumeChanged,
+                                             bool modeChanged) const
+{
+    QString commands;
+    if (voiceChanged)
+        return commands;
+    if (rateChanged)
+        commands += rateCommand();
+    if (volumeChanged)
+        commands += volumeCommand();
+    if (modeChanged)
+        commands += characterModeCommand();
+    return commands;
+}
+
+// Context changes -------------------------------------------------------------------
+
+bool SpokenTextProcessor::changeLanguage(const QString &code, uint64_t location)
+{
+    if (code == m_context->languageCode)
+        return false;
+    m_context->languageCode = code;
+    m_languageRanges.push_back({Range{location, 1}, code});
+    return true;
+}
+
+bool SpokenTextProcessor::changeVoice(const OVVoiceIdentifierPtr &voice, uint64_t location)
+{
+    if (OVVoiceIdentifier::equal(voice, m_context->voiceIdentifier))
+        return false;
+    m_context->voiceIdentifier = voice;
+    m_voiceRanges.push_back({Range{location, 1}, voice});
+    return true;
+}
+
+bool SpokenTextProcessor::changeRate(double rate, uint64_t location)
+{
+    if (rate == m_context->rate)
+        return false;
+    m_context->rate = rate;
+    m_rateRanges.push_back({Range{location, 1}, rate});
+    return true;
+}
+
+bool SpokenTextProcessor::changeVolume(double volume, uint64_t location)
+{
+    if (volume == m_context->volume)
+        return false;
+    m_context->volume = volume;
+    m_volumeRanges.push_back({Range{location, 1}, volume});
+    return true;
+}
+
+bool SpokenTextProcessor::changeCharacterMode(bool on, uint64_t location)
+{
+    if (on == m_context->isCharacterByCharacterMode)
+        return false;
+    m_context->isCharacterByCharacterMode = on;
+    m_textModeRanges.push_back({Range{location, 1}, on});
+    return true;
+}
+
+void SpokenTextProcessor::pushLanguage(const OpenedTagInfo<QString> &entry)
+{
+    if (entry.tagID != AutoLanguageDetectionTagID)
+        ++m_taggedLanguageEntries;
+    m_languageStack.push_back(entry);
+}
+
+void SpokenTextProcessor::removeLanguageAt(size_t index)
+{
+    if (m_languageStack[index].tagID != AutoLanguageDetectionTagID)
+        --m_taggedLanguageEntries;
+    m_languageStack.erase(m_languageStack.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+// Values in force ---------------------------------------------------------------------
+
+const SpokenTextProcessor::CustomEntry *
+SpokenTextProcessor::customOverride(bool (CustomTagProperties::*enabled)() const,
+                                    std::optional<uint64_t> ownLocation) const
+{
+    // The custom stack is in text order: stop at the first entry older than the
+    // attribute's own entry.
+    for (auto it = m_customStack.rbegin(); it != m_customStack.rend(); ++it) {
+        if (ownLocation && it->location < *ownLocation)
+            break;
+        if ((it->value.tag->*enabled)())
+            return &*it;
+    }
+    return nullptr;
+}
+
+std::optional<SpokenTextProcessor::VoiceSource> SpokenTextProcessor::voiceSource()
+{
+    const CustomEntry *custom = customOverride(&CustomTagProperties::isVoiceEnabled, topLocation(m_voiceStack));
+    if (custom)
+        return VoiceSource{custom->location, voiceFor(custom->value.tag->voiceIdentifier())->voiceIdentifier()};
+    if (!m_voiceStack.empty())
+        return VoiceSource{m_voiceStack.back().location, m_voiceStack.back().value};
+    return std::nullopt;
+}
+
+std::optional<SpokenTextProcessor::LanguageSource>
+SpokenTextProcessor::languageOverrideAgainst(const std::optional<OpenedTagInfo<QString>> &own)
+{
+    const std::optional<uint64_t> ownLocation = own ? std::optional<uint64_t>(own->location) : std::nullopt;
+    const CustomEntry *custom = customOverride(&CustomTagProperties::isLanguageEnabled, ownLocation);
+    if (!custom)
+        return std::nullopt;
+    // Resolved as when the custom tag opened, so restoring it gives back the same code.
+    return LanguageSource{custom->location, languageFor(custom->value.tag->languageCode())->languageCode()};
+}
+
+OVVoiceIdentifierPtr SpokenTextProcessor::voiceOfLanguage(const QString &languageCode)
+{
+    return languageFor(languageCode)->voice()->voiceIdentifier();
+}
+
+OVVoiceIdentifierPtr SpokenTextProcessor::voiceInForce(const std::optional<VoiceSource> &voice,
+                                                       const std::optional<LanguageSource> &language)
+{
+    if (!voice)
+        return language ? voiceOfLanguage(language->code) : defaultVoiceIdentifier();
+    if (!language || language->location <= voice->location)
+        return voice->voice;
+    // A language set after the voice keeps the voice only when the voice speaks it.
+    if (voiceFor(voice->voice)->languageCode() == language->code)
+        return voice->voice;
+    return voiceOfLanguage(language->code);
+}
+
+OVVoiceIdentifierPtr SpokenTextProcessor::voiceForOpenedLanguage(const QString &languageCode)
+{
+    const std::optional<VoiceSource> voice = voiceSource();
+    if (voice && voiceFor(voice->voice)->languageCode() == languageCode)
+        return voice->voice;
+    return voiceOfLanguage(languageCode);
+}
+
+double SpokenTextProcessor::rateInForce()
+{
+    const std::optional<uint64_t> own = topLocation(m_rateStack);
+    if (const CustomEntry *custom = customOverride(&CustomTagProperties::isRateEnabled, own))
+        return custom->value.tag->rate();
+    if (own)
+        return m_rateStack.back().value;
+    return languageFor(m_context->languageCode)->rate();
+}
+
+double SpokenTextProcessor::volumeInForce()
+{
+    const std::optional<uint64_t> own = topLocation(m_volumeStack);
+    if (const CustomEntry *custom = customOverride(&CustomTagProperties::isVolumeEnabled, own))
+        return custom->value.tag->volume();
+    if (own)
+        return m_volumeStack.back().value;
+    return languageFor(m_context->languageCode)->volume();
+}
+
+bool SpokenTextProcessor::characterModeInForce() const
+{
+    const std::optional<uint64_t> own = topLocation(m_textModeStack);
+    if (const CustomEntry *custom = customOverride(&CustomTagProperties::isTextModeEnabled, own))
+        return custom->value.tag->isCharacterByCharacterMode();
+    if (own)
+        return m_textModeStack.back().value;
+    return defaultIsCharacterByCharacterMode();
+}
+
+// Handlers ---------------------------------------------------------------------------
+
+QString SpokenTextProcessor::processSilenceTag(const ControlTag &tag, Range)
+{
+    const auto *silence = dynamic_cast<const SilenceTag *>(&tag);
+    if (!silence || m_context->skipText)
+        return {};
+    return silenceCommand(silence->silenceTimeInterval());
+}
+
+QString SpokenTextProcessor::processSkipTextTag(const ControlTag &tag, Range range)
+{
+    const auto *skip = dynamic_cast<const SkipTextTag *>(&tag);
+    if (!skip)
+        return {};
+    if (!isClosing(tag)) {
+        m_context->skipText = skip->skipText();
+        m_skipTextStack.push_back({range.location, skip->skipText(), tag.tagId()});
+        return {};
+    }
+    const std::optional<size_t> opener = findOpener(m_skipTextStack, tag.tagId());
+    if (!opener)
+        return {};
+    const bool innermost = *opener + 1 == m_skipTextStack.size();
+    m_skipTextStack.erase(m_skipTextStack.begin() + static_cast<std::ptrdiff_t>(*opener));
+    if (innermost)
+        m_context->skipText = m_skipTextStack.empty() ? defaultSkipText() : m_skipTextStack.back().value;
+    return {};
+}
+
+QString SpokenTextProcessor::processTextModeTag(const ControlTag &tag, Range range)
+{
+    const auto *mode = dynamic_cast<const TextModeTag *>(&tag);
+    if (!mode)
+        return {};
+    bool changed = false;
+    if (!isClosing(tag)) {
+        changed = changeCharacterMode(mode->isCharacterByCharacterMode(), range.location);
+        m_textModeStack.push_back({range.location, mode->isCharacterByCharacterMode(), tag.tagId()});
+    } else {
+        const std::optional<size_t> opener = findOpener(m_textModeStack, tag.tagId());
+        if (!opener)
+            return {};
+        const bool innermost = *opener + 1 == m_textModeStack.size();
+        m_textModeStack.erase(m_textModeStack.begin() + static_cast<std::ptrdiff_t>(*opener));
+        if (innermost)
+            changed = changeCharacterMode(characterModeInForce(), range.location);
+    }
+    return changed ? characterModeCommand() : QString();
+}
+
+QString SpokenTextProcessor::processRateTag(const ControlTag &tag, Range range)
+{
+    const auto *rate = dynamic_cast<const RateTag *>(&tag);
+    if (!rate)
+        return {};
+    bool changed = false;
+    if (!isClosing(tag)) {
+        changed = changeRate(rate->rate(), range.location);
+        m_rateStack.push_back({range.location, rate->rate(), tag.tagId()});
+    } else {
+        const std::optional<size_t> opener = findOpener(m_rateStack, tag.tagId());
+        if (!opener)
+            return {};
+        const bool innermost = *opener + 1 == m_rateStack.size();
+        m_rateStack.erase(m_rateStack.begin() + static_cast<std::ptrdiff_t>(*opener));
+        if (innermost)
+            changed = changeRate(rateInForce(), range.location);
+    }
+    return changed ? rateCommand() : QString();
+}
+
+QString SpokenTextProcessor::processVolumeTag(const ControlTag &tag, Range range)
+{
+    const auto *volume = dynamic_cast<const VolumeTag *>(&tag);
+    if (!volume)
+        return {};
+    bool changed = false;
+    if (!isClosing(tag)) {
+        changed = changeVolume(volume->volume(), range.location);
+        m_volumeStack.push_back({range.location, volume->volume(), tag.tagId()});
+    } else {
+        const std::optional<size_t> opener = findOpener(m_volumeStack, tag.tagId());
+        if (!opener)
+            return {};
+        const bool innermost = *opener + 1 == m_volumeStack.size();
+        m_volumeStack.erase(m_volumeStack.begin() + static_cast<std::ptrdiff_t>(*opener));
+        if (innermost)
+            changed = changeVolume(volumeInForce(), range.location);
+    }
+    return changed ? volumeCommand() : QString();
+}
+
+QString SpokenTextProcessor::processVoiceTag(const ControlTag &tag, Range range)
+{
+    const auto *voiceTag = dynamic_cast<const VoiceTag *>(&tag);
+    if (!voiceTag)
+        return {};
+    const uint64_t location = range.location;
+    if (!isClosing(tag)) {
+        // Only installed voices enter the context, the runs and the segments.
+        const OVVoiceIdentifierPtr voice = voiceFor(voiceTag->voiceIdentifier())->voiceIdentifier();
+        changeVoice(voice, location);
+        m_voiceStack.push_back({location, voice, tag.tagId()});
+        return {};
+    }
+    const std::optional<size_t> opener = findOpener(m_voiceStack, tag.tagId());
+    if (!opener)
+        return {};
+    const bool innermost = *opener + 1 == m_voiceStack.size();
+    m_voiceStack.erase(m_voiceStack.begin() + static_cast<std::ptrdiff_t>(*opener));
+    const std::optional<OpenedTagInfo<QString>> language = lastOpenedLanguageTagInfo();
+    const bool detected = language && language->tagID == AutoLanguageDetectionTagID;
+    if (!innermost && !detected)
+        return {};
+
+    const std::optional<VoiceSource> voice = voiceSource();
+    const std::optional<LanguageSource> languageOverride = languageOverrideAgainst(language);
+    std::optional<LanguageSource> languageSource = languageOverride;
+    if (!languageSource && language)
+        languageSource = LanguageSource{language->location, language->value};
+    changeVoice(voiceInForce(voice, languageSource), location);
+    // With no voice left open, the language entry decides again, language included.
+    if (!voice && language && (!languageOverride || languageOverride->location == language->location))
+        changeLanguage(languageFor(language->value)->languageCode(), location);
+    return {};
+}
+
+QString SpokenTextProcessor::processLanguageTag(const ControlTag &tag, Range range)
+{
+    const auto *language = dynamic_cast<const LanguageTag *>(&tag);
+    if (!language)
+        return {};
+    return processLanguage(isClosing(tag), language->languageCode(), tag.tagId(), range.location);
+}
+
+QString SpokenTextProcessor::processLanguage(bool closing, const QString &languageCode, const QString &tagID,
+                                             uint64_t location)
+{
+    bool languageChanged = false;
+    bool voiceChanged = false;
+    bool rateChanged = false;
+    bool volumeChanged = false;
+    if (!closing) {
+        const QString code = languageFor(languageCode)->languageCode();
+        languageChanged = changeLanguage(code, location);
+        voiceChanged = changeVoice(voiceForOpenedLanguage(code), location);
+        if (languageChanged) {
+            rateChanged = changeRate(rateInForce(), location);
+            volumeChanged = changeVolume(volumeInForce(), location);
+        }
+        pushLanguage({location, code, tagID});
+        return settingCommands(voiceChanged, rateChanged, volumeChanged, false);
+    }
+
+    const std::optional<size_t> opener = findOpener(m_languageStack, tagID);
+    if (!opener)
+        return {};
+    const bool innermost = *opener + 1 == m_languageStack.size();
+    removeLanguageAt(*opener);
+    const bool detectedBelow = m_context->doUseAutoLanguageDetection && !m_languageStack.empty() &&
+                               m_languageStack.back().tagID == AutoLanguageDetectionTagID;
+    if (!innermost && !detectedBelow)
+        return {};
+
+    const std::optional<OpenedTagInfo<QString>> language = lastOpenedLanguageTagInfo();
+    const std::optional<LanguageSource> languageOverride = languageOverrideAgainst(language);
+    std::optional<LanguageSource> languageSource = languageOverride;
+    if (!languageSource && language)
+        languageSource = LanguageSource{language->location, language->value};
+    const QString code = languageSource ? languageSource->code : defaultLanguageCode();
+    languageChanged = changeLanguage(code, location);
+    voiceChanged = changeVoice(voiceInForce(voiceSource(), languageSource), location);
+    rateChanged = changeRate(rateInForce(), location);
+    volumeChanged = changeVolume(volumeInForce(), location);
+    return settingCommands(voiceChanged, rateChanged, volumeChanged, false);
+}
+
+QString SpokenTextProcessor::processCustomTag(const ControlTag &tag, Range range)
+{
+    const auto *custom = dynamic_cast<const CustomTag *>(&tag);
+    if (!custom)
+        return {};
+    const uint64_t location = range.location;
+    const bool languageEnabled = custom->isLanguageEnabled();
+    const bool voiceEnabled = custom->isVoiceEnabled();
+    const bool rateEnabled = custom->isRateEnabled();
+    const bool volumeEnabled = custom->isVolumeEnabled();
+    const bool modeEnabled = custom->isTextModeEnabled();
+    bool voiceChanged = false;
+    bool rateChanged = false;
+    bool volumeChanged = false;
+    bool modeChanged = false;
+    QString commands;
+
+    if (!isClosing(tag)) {
+        if (modeEnabled)
+            modeChanged = changeCharacterMode(custom->isCharacterByCharacterMode(), location);
+        if (rateEnabled)
+            rateChanged = changeRate(custom->rate(), location);
+        if (volumeEnabled)
+            volumeChanged = changeVolume(custom->volume(), location);
+        if (voiceEnabled)
+            voiceChanged = changeVoice(voiceFor(custom->voiceIdentifier())->voiceIdentifier(), location);
+        if (languageEnabled) {
+            // Chosen among the custom tags already open: this one is pushed after.
+            const QString code = languageFor(custom->languageCode())->languageCode();
+            const bool languageChanged = changeLanguage(code, location);
+            if (!voiceEnabled)
+                voiceChanged = changeVoice(voiceForOpenedLanguage(code), location) || voiceChanged;
+            if (languageChanged) {
+                if (!rateEnabled)
+                    rateChanged = changeRate(rateInForce(), location) || rateChanged;
+                if (!volumeEnabled)
+                    volumeChanged = changeVolume(volumeInForce(), location) || volumeChanged;
+            }
+        }
+        const bool defines = languageEnabled || voiceEnabled;
+        if (defines)
+            ++m_customVoiceOrLanguageEntries;
+        m_customStack.push_back({location, OpenedCustomTag{custom, defines}, tag.tagId()});
+        // The pause is kept even in skipped text: it is this tag's own setting.
+        if (custom->isSilenceEnabled())
+            commands += silenceCommand(custom->silence());
+    } else {
+        const std::optional<size_t> opener = findOpener(m_customStack, tag.tagId());
+        if (!opener)
+            return {};
+        if (m_customStack[*opener].value.definesVoiceOrLanguage)
+            --m_customVoiceOrLanguageEntries;
+        m_customStack.erase(m_customStack.begin() + static_cast<std::ptrdiff_t>(*opener));
+
+        const std::optional<OpenedTagInfo<QString>> ownLanguage =
+            m_languageStack.empty() ? std::nullopt : std::optional<OpenedTagInfo<QString>>(m_languageStack.back());
+        const std::optional<LanguageSource> languageOverride = languageOverrideAgainst(ownLanguage);
+        std::optional<LanguageSource> languageSource = languageOverride;
+        if (!languageSource && ownLanguage)
+            languageSource = LanguageSource{ownLanguage->location, ownLanguage->value};
+        if (languageEnabled)
+            changeLanguage(languageSource ? languageSource->code : defaultLanguageCode(), location);
+        if (voiceEnabled || languageEnabled)
+            voiceChanged = changeVoice(voiceInForce(voiceSource(), languageSource), location);
+        if (rateEnabled || languageEnabled)
+            rateChanged = changeRate(rateInForce(), location);
+        if (volumeEnabled || languageEnabled)
+            volumeChanged = changeVolume(volumeInForce(), location);
+        if (modeEnabled)
+            modeChanged = changeCharacterMode(characterModeInForce(), location);
+    }
+    commands += settingCommands(voiceChanged, rateChanged, volumeChanged, modeChanged);
+    return commands.isEmpty() ? QString() : commands;
+}
+
+} // namespace orvane
