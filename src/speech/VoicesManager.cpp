@@ -12,6 +12,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/speech/LocaleInfo.h"
+#include "platform/speech/SpeechSynthesizer.h"
 
 namespace orvane {
 
@@ -93,6 +94,8 @@ void VoicesManager::reloadVoicesList()
 {
     {
         std::lock_guard lock(m_mutex);
+        // The synthesizer keeps its list too: make it look at the engine again.
+        (m_synthesizer ? *m_synthesizer : SpeechSynthesizer::shared()).reloadVoices();
         m_availableVoices = TTSUtils::availableVoices(m_synthesizer).value_or(TTSVoiceList{});
         m_availableLanguages.reset();
     }

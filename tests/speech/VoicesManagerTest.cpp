@@ -55,7 +55,8 @@ protected:
     void use(std::vector<BackendVoice> voices)
     {
         m_manager.reset();
-        m_synth = makeSynthesizer(std::make_shared<TestBackend>(std::move(voices)));
+        m_backend = std::make_shared<TestBackend>(std::move(voices));
+        m_synth = makeSynthesizer(m_backend);
         m_manager = VoicesManager::create(m_store.settings.get(), m_store.center.get(), m_synth.get());
     }
     SettingsController &settings() { return *m_store.settings; }
@@ -86,6 +87,7 @@ protected:
 
     QLocale m_oldLocale;
     MemorySettings m_store;
+    std::shared_ptr<TestBackend> m_backend;
     std::unique_ptr<SpeechSynthesizer> m_synth;
     std::unique_ptr<VoicesManager> m_manager;
 };
@@ -209,9 +211,14 @@ TEST_F(VoicesManagerTest, reloadPostsAndRebuildsLanguages)
     int posted = 0;
     m_store.center->addObserver(this, VoicesManager::VoicesListDidChangeNotification, m_manager.get(),
                                 [&](const Notification &) { ++posted; });
+    EXPECT_FALSE(m_manager->languageForLanguageCode(QStringLiteral("ja")));
+    std::vector<BackendVoice> voices = standardVoices();
+    voices.push_back(engineVoice(QStringLiteral("Kaori"), QStringLiteral("ja"), 0));
+    m_backend->setVoices(voices);
     m_manager->reloadVoicesList();
     EXPECT_EQ(posted, 1);
     EXPECT_NE(m_manager->languageForLanguageCode(QStringLiteral("en")), before);
+    EXPECT_TRUE(m_manager->languageForLanguageCode(QStringLiteral("ja")));
     m_store.center->removeObserver(this);
 }
 

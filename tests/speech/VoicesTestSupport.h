@@ -29,6 +29,8 @@ public:
     QString synthesizerName() const override { return QStringLiteral("espeak-ng"); }
     QString creatorCode() const override { return m_creator; }
     std::vector<platform::BackendVoice> listVoices() override { return m_voices; }
+    /// The engine's list from now on (before any listing or between reloads).
+    void setVoices(std::vector<platform::BackendVoice> voices) { m_voices = std::move(voices); }
     bool synthesize(const platform::SynthesisRequest &request, platform::SynthesisSink &sink) override
     {
         return m_engine.synthesize(request, sink);
