@@ -6,7 +6,11 @@
 #include "tags/TTSTagsAnalysisContext.h"
 #include "tags/TagsStateDirector.h"
 
+#include <QHash>
+
+#include <deque>
 #include <optional>
+#include <utility>
 
 namespace orvane {
 
@@ -37,17 +41,34 @@ bool isLocal(const ControlTag &tag)
     return tag.scopeType() == ControlTagScopeLocalBegin || tag.scopeType() == ControlTagScopeLocalEnd;
 }
 
-/// Removes the first entry of `ids` equal to `tagId` and its location; the location, or none.
-std::optional<uint64_t> takeFirstOpen(QStringList &ids, std::vector<uint64_t> &locations, const QString &tagId)
-{
-    const qsizetype i = ids.indexOf(tagId);
-    if (i < 0)
-        return std::nullopt;
-    const uint64_t location = locations[size_t(i)];
-    ids.removeAt(i);
-    locations.erase(locations.begin() + i);
-    return location;
-}
+/// Opening tags not yet matched, by tag id, each id's locations in text order. A
+/// hash of queues keeps the pairing linear in the number of tags, whatever a
+/// document holds.
+class OpenTags {
+public:
+    void add(const QString &tagId, uint64_t location) { m_open[tagId].push_back(location); }
+    /// Takes the first open location of that id; none when no opening tag of it is open.
+    std::optional<uint64_t> takeFirst(const QString &tagId)
+    {
+        const auto it = m_open.find(tagId);
+        if (it == m_open.end() || it->empty())
+            return std::nullopt;
+        const uint64_t location = it->front();
+        it->pop_front();
+        return location;
+    }
+    /// Every location still open.
+    void addRemainingTo(IndexSet &set) const
+    {
+        for (const std::deque<uint64_t> &locations : m_open) {
+            for (const uint64_t location : locations)
+                set.addIndex(location);
+        }
+    }
+
+private:
+    QHash<QString, std::deque<uint64_t>> m_open;
+};
 
 } // namespace
 
@@ -197,34 +218,25 @@ IndexSet TagsAnalysis::firstLocalTagsIndexesPairFromRange(const AttributedString
 void TagsAnalysis::getInverseTags(const AttributedString &text, std::vector<InverseTagsPair> *inverseTags,
                                   IndexSet *brokenTags)
 {
-    QStringList openIds;
-    std::vector<uint64_t> openLocations;
-    QStringList orphanIds;
-    std::vector<uint64_t> orphanLocations;
+    OpenTags open;
+    std::vector<std::pair<QString, uint64_t>> orphans; // closing tags met before any opening of their id
     enumerateControlTags(text, Range{0, text.length()}, false,
                          [&](const std::shared_ptr<ControlTag> &tag, uint64_t location, bool &) {
-                             if (tag->scopeType() == ControlTagScopeLocalBegin) {
-                                 openIds << tag->tagId();
-                                 openLocations.push_back(location);
-                             } else if (tag->scopeType() == ControlTagScopeLocalEnd) {
-                                 if (!takeFirstOpen(openIds, openLocations, tag->tagId())) {
-                                     orphanIds << tag->tagId();
-                                     orphanLocations.push_back(location);
-                                 }
-                             }
+                             if (tag->scopeType() == ControlTagScopeLocalBegin)
+                                 open.add(tag->tagId(), location);
+                             else if (tag->scopeType() == ControlTagScopeLocalEnd && !open.takeFirst(tag->tagId()))
+                                 orphans.emplace_back(tag->tagId(), location);
                          });
 
     std::vector<InverseTagsPair> inverse;
     IndexSet broken;
-    for (qsizetype i = 0; i < orphanIds.size(); ++i) {
-        const uint64_t closing = orphanLocations[size_t(i)];
-        if (const auto opening = takeFirstOpen(openIds, openLocations, orphanIds[i]))
+    for (const auto &[tagId, closing] : orphans) {
+        if (const auto opening = open.takeFirst(tagId))
             inverse.push_back(InverseTagsPair{*opening, closing});
         else
             broken.addIndex(closing);
     }
-    for (const uint64_t location : openLocations)
-        broken.addIndex(location);
+    open.addRemainingTo(broken);
 
     if (inverseTags && !inverse.empty())
         *inverseTags = std::move(inverse);
@@ -241,11 +253,18 @@ AttributedString TagsAnalysis::attributedStringByRemovingInverseAndBrokenTags(co
         removed.addIndex(pair.openingLocation);
         removed.addIndex(pair.closingLocation);
     }
-    AttributedString copy = text;
-    // Deleting from the end keeps the lower indexes valid: the same characters go
-    // as when each index is shifted down by the deletions already made.
-    removed.enumerateRanges([&](Range range, bool &) { copy.deleteCharacters(range); },
-                            IndexSet::Direction::Reverse);
+    if (removed.isEmpty())
+        return text;
+    // One pass over the kept stretches, so that many removals cost no more than one.
+    AttributedString copy;
+    uint64_t kept = 0;
+    for (const Range &range : removed.ranges()) {
+        if (range.location > kept)
+            copy.append(text.attributedSubstring(Range{kept, range.location - kept}));
+        kept = range.end();
+    }
+    if (kept < text.length())
+        copy.append(text.attributedSubstring(Range{kept, text.length() - kept}));
     return copy;
 }
 

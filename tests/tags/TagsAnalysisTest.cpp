@@ -226,11 +226,15 @@ TEST(TagsAnalysisPairsTest, removingInverseAndBrokenTagsKeepsEverythingElse)
 {
     ControlTagClass::registerBuiltInClasses();
     // Inverse pair at 2 and 5, a lone opening at 9, a normal pair at 11 and 13.
-    const AttributedString text = patternText(QStringLiteral("ab]1cd[1efg[2h[3i]3"));
+    AttributedString text = patternText(QStringLiteral("ab]1cd[1efg[2h[3i]3"));
+    text.addAttribute(platform::AttributeName::Kern, 2.0, Range{4, 3}); // d, the inverse opening, e
     const AttributedString copy = TagsAnalysis::attributedStringByRemovingInverseAndBrokenTags(text);
     EXPECT_EQ(copy.string(), QStringLiteral("abcdefgh") + QChar(0xFFFC) + u'i' + QChar(0xFFFC));
     EXPECT_EQ(TagsAnalysis::locationsOfTags(copy), (IndexSet{8, 10}));
     EXPECT_EQ(TagsAnalysis::controlTagAt(copy, 8), TagsAnalysis::controlTagAt(text, 11));
+    Range kerned;
+    EXPECT_EQ(copy.attributeAt(platform::AttributeName::Kern, 3, &kerned).toDouble(), 2.0);
+    EXPECT_EQ(kerned, (Range{3, 2})) << "d and e keep their attributes";
     EXPECT_EQ(text.length(), 14u) << "the original is not changed";
 
     const AttributedString clean = patternText(QStringLiteral("a[1b]1"));
