@@ -103,12 +103,12 @@ std::optional<ArchiveValue::Dictionary> decodeSettings(const QByteArray &data)
     return root.toDictionary();
 }
 
-std::optional<DocumentPackageReader::Contents> decodePackage(const std::shared_ptr<ZipWrapper> &package,
-                                                             const QString &name, Error *error)
+} // namespace
+
+std::optional<DocumentPackageReader::Contents>
+DocumentPackageReader::decodeEntries(const FileWrapper &package, const QString &name, Error *error)
 {
-    if (!package)
-        return std::nullopt;
-    switch (checkMetadata(*package)) {
+    switch (checkMetadata(package)) {
     case Compatibility::Broken:
         return std::nullopt;
     case Compatibility::Newer:
@@ -121,18 +121,18 @@ std::optional<DocumentPackageReader::Contents> decodePackage(const std::shared_p
     CustomTagTemplate::registerCodingClass();
     platform::TextAttributeCoding::registerClasses();
 
-    DocumentPackageReader::Contents contents;
-    if (const auto data = entryContents(*package, DocumentPackage::TemplatesEntry))
+    Contents contents;
+    if (const auto data = entryContents(package, DocumentPackage::TemplatesEntry))
         contents.templates = decodeTemplates(*data);
 
     TagValuesDictionary boxes;
-    if (const auto data = entryContents(*package, DocumentPackage::TagInstancesEntry)) {
+    if (const auto data = entryContents(package, DocumentPackage::TagInstancesEntry)) {
         if (std::optional<TagValuesDictionary> decoded = TextUnarchiver::unarchiveTagValues(*data))
             boxes = std::move(*decoded);
         resolveTemplatePositions(boxes, contents.templates);
     }
 
-    if (const auto data = entryContents(*package, DocumentPackage::TextEntry)) {
+    if (const auto data = entryContents(package, DocumentPackage::TextEntry)) {
         contents.text = TextUnarchiver::unarchiveText(boxes, *data);
         if (!contents.text) {
             // Opening it empty would let the next autosave overwrite the user's text.
@@ -143,10 +143,12 @@ std::optional<DocumentPackageReader::Contents> decodePackage(const std::shared_p
         }
     }
 
-    if (const auto data = entryContents(*package, DocumentPackage::SettingsEntry))
+    if (const auto data = entryContents(package, DocumentPackage::SettingsEntry))
         contents.settings = decodeSettings(*data);
     return contents;
 }
+
+namespace {
 
 void applySettings(Document &document, const ArchiveValue::Dictionary &settings)
 {
@@ -186,13 +188,10 @@ void applySettings(Document &document, const ArchiveValue::Dictionary &settings)
 std::optional<DocumentPackageReader::Contents>
 DocumentPackageReader::decode(const QString &path, const std::shared_ptr<ZipWrapperDelegate> &delegate, Error *error)
 {
-    return decodePackage(ZipWrapper::fromPath(path, delegate), path, error);
-}
-
-std::optional<DocumentPackageReader::Contents> DocumentPackageReader::decodeData(const QByteArray &archive,
-                                                                                 Error *error)
-{
-    return decodePackage(ZipWrapper::fromData(archive), QString(), error);
+    const std::shared_ptr<ZipWrapper> package = ZipWrapper::fromPath(path, delegate);
+    if (!package)
+        return std::nullopt;
+    return decodeEntries(*package, path, error);
 }
 
 void DocumentPackageReader::apply(Document &document, const Contents &contents)

@@ -14,6 +14,9 @@
 #include <optional>
 
 namespace orvane {
+namespace platform {
+class FileWrapper;
+}
 
 class CustomTagTemplate;
 class Document;
@@ -37,8 +40,9 @@ public:
     /// holds no readable text (a read error: writing the document back would lose it).
     static std::optional<Contents> decode(const QString &path, const std::shared_ptr<ZipWrapperDelegate> &delegate,
                                           platform::Error *error);
-    /// The same for the archive bytes of a package.
-    static std::optional<Contents> decodeData(const QByteArray &archive, platform::Error *error);
+    /// The same for the entries of a package already read (`name` names it in errors).
+    static std::optional<Contents> decodeEntries(const platform::FileWrapper &package, const QString &name,
+                                                 platform::Error *error);
 
     /// Puts decoded contents into `document` (main thread).
     static void apply(Document &document, const Contents &contents);
