@@ -1,0 +1,518 @@
+#include "SpeechController.h"
+
+#include "AutomaticTermination.h"
+#include "VoicesManager.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/speech/SpeechSynthesizer.h"
+#include "text/TextAnalyzeUtils.h"
+
+#include <algorithm>
+
+namespace orvane {
+
+using platform::NotFound;
+using platform::Range;
+using platform::SpeechNoError;
+using platform::SpeechStatusCode;
+
+namespace {
+
+void logBrokenPrecondition(const char *condition)
+{
+    OV_LOG(QStringLiteral("SpeechController: precondition failed: %1").arg(QString::fromLatin1(condition)));
+}
+
+} // namespace
+
+// Construction ------------------------------------------------------------------------
+
+std::unique_ptr<SpeechController> SpeechController::create(VoicesManager *voicesManager,
+                                                           PronunciationsManager *pronunciationsManager,
+                                                           Services services)
+{
+    if (!voicesManager)
+        return nullptr;
+    return std::unique_ptr<SpeechController>(new SpeechController(voicesManager, pronunciationsManager, services));
+}
+
+SpeechController::SpeechController(VoicesManager *voicesManager, PronunciationsManager *pronunciationsManager,
+                                   Services services)
+    : m_voicesManager(voicesManager), m_pronunciationsManager(pronunciationsManager), m_services(services)
+{
+    if (!m_services.timers)
+        m_services.timers = &SpeechTimerSource::qtTimers();
+    if (!m_services.notificationCenter)
+        m_services.notificationCenter = &platform::NotificationCenter::defaultCenter();
+}
+
+SpeechController::~SpeechController()
+{
+    invalidateRewindForwardTimer();
+    invalidateJumpToNextTextRangeTimer();
+    if (m_speechChannel) {
+        m_speechChannel->setDelegate(nullptr);
+        m_speechChannel->stopSpeech();
+    }
+    enableAutomaticTermination();
+}
+
+// Settings ----------------------------------------------------------------------------
+
+void SpeechController::setDelegate(SpeechControllerDelegate *delegate)
+{
+    if (delegate == m_delegate)
+        return;
+    // The report goes to the previous delegate: the new one is stored after the stop.
+    stopWithNotifyDelegateFlag(delegate != nullptr);
+    m_delegate = delegate;
+    invalidatePreprocessedTextToSpeak();
+}
+
+void SpeechController::invalidatePreprocessedTextToSpeak()
+{
+    m_shouldReProcessTextToSpeak = true;
+    // A copy held while not speaking would otherwise outlive the text it was taken
+    // from, and locations of the newer text would index it. While speaking the
+    // copy stays: it is the text the processor reads, and the words reported
+    // until the next stop are locations in it.
+    if (!isSpeaking())
+        m_textToSpeak.reset();
+}
+
+void SpeechController::handleApplicationWillBecomeActive() { m_shouldRecreateSpeechChannel = true; }
+
+// States --------------------------------------------------------------------------------
+
+bool SpeechController::isSpeakingState(SpeechControllerState state)
+{
+    return state == SpeechControllerStatePlaying || state == SpeechControllerStateRewind ||
+           state == SpeechControllerStateForward;
+}
+
+void SpeechController::postStateChange()
+{
+    m_services.notificationCenter->post(DidChangeStateNotification, this);
+}
+
+void SpeechController::enterState(SpeechControllerState state)
+{
+    m_currentState = state;
+    if (m_delegate)
+        m_delegate->speechDidStartForSpeechController(this);
+    postStateChange();
+}
+
+void SpeechController::disableAutomaticTermination()
+{
+    if (m_automaticTerminationDisabled)
+        return;
+    m_automaticTerminationDisabled = true;
+    AutomaticTermination::disable(AutomaticTerminationReason);
+}
+
+void SpeechController::enableAutomaticTermination()
+{
+    if (!m_automaticTerminationDisabled)
+        return;
+    m_automaticTerminationDisabled = false;
+    AutomaticTermination::enable(AutomaticTerminationReason);
+}
+
+bool SpeechController::checkDelegate(const char *command)
+{
+    if (m_delegate)
+        return true;
+    OV_LOG(QStringLiteral("SpeechController: %1 without a delegate.").arg(QString::fromLatin1(command)));
+    return false;
+}
+
+const platform::AttributedString *SpeechController::delegateText()
+{
+    const platform::AttributedString *text = m_delegate ? m_delegate->textToSpeakForSpeechController(this) : nullptr;
+    if (!text)
+        logBrokenPrecondition("textToSpeak");
+    return text;
+}
+
+void SpeechController::stopWithNotifyDelegateFlag(bool notify)
+{
+    if (isSpeaking())
+        enableAutomaticTermination();
+    m_currentState = SpeechControllerStateStopped;
+    invalidateRewindForwardTimer();
+    invalidateJumpToNextTextRangeTimer();
+    stopChannel();
+    m_textToSpeak.reset();
+    if (notify) {
+        if (m_delegate)
+            m_delegate->speechDidStopForSpeechController(this);
+        postStateChange();
+    }
+}
+
+// Commands ------------------------------------------------------------------------------
+
+void SpeechController::play()
+{
+    if (!checkDelegate("play"))
+        return;
+    if (m_currentState == SpeechControllerStatePlaying) {
+        logBrokenPrecondition("state != Playing");
+        return;
+    }
+    invalidateRewindForwardTimer();
+    invalidateJumpToNextTextRangeTimer();
+    if (stopChannel() != SpeechNoError) {
+        stopWithNotifyDelegateFlag(true);
+        return;
+    }
+    if (!prepareForCommand(SpeechPlayModeNormal))
+        return;
+    if (!speakFromLocation(m_currentPosition)) {
+        stopWithNotifyDelegateFlag(true);
+        return;
+    }
+    if (m_currentState != SpeechControllerStateRewind && m_currentState != SpeechControllerStateForward)
+        disableAutomaticTermination();
+    enterState(SpeechControllerStatePlaying);
+}
+
+void SpeechController::stop()
+{
+    if (!checkDelegate("stop"))
+        return;
+    if (m_currentState == SpeechControllerStateStopped) {
+        logBrokenPrecondition("state != Stopped");
+        return;
+    }
+    stopWithNotifyDelegateFlag(true);
+}
+
+void SpeechController::rewind()
+{
+    if (!checkDelegate("rewind"))
+        return;
+    if (m_currentState == SpeechControllerStateRewind || m_currentState == SpeechControllerStateRewindWithoutReading) {
+        logBrokenPrecondition("state != Rewind && state != RewindWithoutReading");
+        return;
+    }
+    invalidateJumpToNextTextRangeTimer();
+    const bool reading =
+        m_currentState == SpeechControllerStatePlaying || m_currentState == SpeechControllerStateForward;
+    if (reading && stopChannel() != SpeechNoError) {
+        stopWithNotifyDelegateFlag(true);
+        return;
+    }
+    if (!prepareForCommand(SpeechPlayModeRewind))
+        return;
+    if (reading) {
+        if (!speakPreviousWord(m_currentPosition)) {
+            stopWithNotifyDelegateFlag(true);
+            return;
+        }
+        enterState(SpeechControllerStateRewind);
+        return;
+    }
+    // Stopped or ForwardWithoutReading: the first step back is taken at once and
+    // not reported; the ticks report the following ones.
+    const Range word = TextAnalyzeUtils::rangeOfPreviousWordInString(*m_textToSpeak, Range{m_currentPosition, 0});
+    if (word.isNotFound()) {
+        stopWithNotifyDelegateFlag(true);
+        return;
+    }
+    setCurrentPosition(word.location);
+    if (!scheduleRewindForwardTimerIfNeeded()) {
+        stopWithNotifyDelegateFlag(true);
+        return;
+    }
+    enterState(SpeechControllerStateRewindWithoutReading);
+}
+
+void SpeechController::forward()
+{
+    if (!checkDelegate("forward"))
+        return;
+    if (m_currentState == SpeechControllerStateForward || m_currentState == SpeechControllerStateForwardWithoutReading) {
+        logBrokenPrecondition("state != Forward && state != ForwardWithoutReading");
+        return;
+    }
+    invalidateJumpToNextTextRangeTimer();
+    const bool reading =
+        m_currentState == SpeechControllerStatePlaying || m_currentState == SpeechControllerStateRewind;
+    if (reading && stopChannel() != SpeechNoError) {
+        stopWithNotifyDelegateFlag(true);
+        return;
+    }
+    if (!prepareForCommand(SpeechPlayModeForward))
+        return;
+    if (reading) {
+        if (!speakFromLocation(m_currentPosition)) {
+            stopWithNotifyDelegateFlag(true);
+            return;
+        }
+        enterState(SpeechControllerStateForward);
+        return;
+    }
+    // Stopped or RewindWithoutReading: the position does not move until the first tick.
+    if (!scheduleRewindForwardTimerIfNeeded()) {
+        stopWithNotifyDelegateFlag(true);
+        return;
+    }
+    enterState(SpeechControllerStateForwardWithoutReading);
+}
+
+// Preparation -----------------------------------------------------------------------------
+
+bool SpeechController::prepareForCommand(SpeechPlayMode playMode)
+{
+    if (!updateTextIfNeeded()) {
+        stopWithNotifyDelegateFlag(true);
+        return false;
+    }
+    updateCurrentPosition();
+    if (!prepareSpokenTextProcessorWithPlayMode(playMode)) {
+        stopWithNotifyDelegateFlag(true);
+        return false;
+    }
+    invalidateLastAttributesEffectiveRanges();
+    if (m_spokenTextProcessor->processedText().isEmpty()) {
+        stopWithNotifyDelegateFlag(true);
+        return false;
+    }
+    return true;
+}
+
+bool SpeechController::updateTextIfNeeded()
+{
+    if (m_textToSpeak)
+        return true;
+    const platform::AttributedString *text = delegateText();
+    if (!text)
+        return false;
+    m_textToSpeak = text->string();
+    return true;
+}
+
+void SpeechController::updateCurrentPosition()
+{
+    setCurrentPosition(m_delegate->selectedRangeForSpeechController(this).location);
+}
+
+void SpeechController::setCurrentPosition(uint64_t location)
+{
+    m_currentPosition = location;
+    m_lastSpokenWordPosition = location;
+}
+
+bool SpeechController::prepareSpokenTextProcessorWithPlayMode(SpeechPlayMode playMode)
+{
+    if (m_shouldReProcessTextToSpeak && !isSpeaking())
+        m_spokenTextProcessor.reset();
+    const platform::AttributedString *text = delegateText();
+    if (!text)
+        return false;
+    if (!m_spokenTextProcessor) {
+        const bool ignoreTags = m_delegate->speechControllerShouldIgnoreTags(this);
+        const bool autoDetection = m_delegate->speechControllerShouldUseLanguageAutoDetection(this);
+        m_spokenTextProcessor = SpokenTextProcessor::create(text, playMode, ignoreTags, autoDetection, m_voicesManager,
+                                                            m_pronunciationsManager);
+        m_shouldReProcessTextToSpeak = false;
+    } else {
+        m_spokenTextProcessor->reprocessSpokenTextWithPlayMode(playMode, *text);
+    }
+    if (!m_spokenTextProcessor) {
+        OV_LOG(QStringLiteral("SpeechController: no spoken-text processor (no voice installed?)."));
+        return false;
+    }
+    // The plain copy is always the text the processor read, so that every location
+    // the processor gives indexes the same characters in it. Sharing the string
+    // costs nothing.
+    m_textToSpeak = m_spokenTextProcessor->originalText().string();
+    return true;
+}
+
+void SpeechController::invalidateLastAttributesEffectiveRanges()
+{
+    m_lastUsedLanguageEffectiveRange.location = NotFound;
+    m_lastUsedVoiceEffectiveRange.location = NotFound;
+    m_lastUsedRateEffectiveRange.location = NotFound;
+    m_lastUsedVolumeEffectiveRange.location = NotFound;
+}
+
+bool SpeechController::prepareSpeechChannelForProcessedTextSegment(const ProcessedTextSegment &segment)
+{
+    if (!m_spokenTextProcessor || !segment.voiceIdentifier) {
+        logBrokenPrecondition("spokenTextProcessor && segment.voiceIdentifier");
+        return false;
+    }
+    if (m_speechChannel && m_speechChannel->isBusy()) {
+        logBrokenPrecondition("!speechChannel.isBusy");
+        m_speechChannel->stopSpeech();
+    }
+    if (m_speechChannel) {
+        const TTSVoicePtr voice = m_speechChannel->voice();
+        const bool sameVoice = voice && OVVoiceIdentifier::equal(voice->voiceIdentifier(), segment.voiceIdentifier);
+        if (!sameVoice || m_shouldRecreateSpeechChannel) {
+            m_speechChannel->setDelegate(nullptr);
+            m_speechChannel.reset();
+        }
+    }
+    if (!m_speechChannel) {
+        const TTSVoicePtr voice = m_voicesManager->voiceWithIdentifier(segment.voiceIdentifier);
+        if (!voice) {
+            logBrokenPrecondition("voice installed");
+            return false;
+        }
+        m_speechChannel = TTSChannel::create(voice, m_services.synthesizer);
+        if (!m_speechChannel) {
+            logBrokenPrecondition("speechChannel");
+            return false;
+        }
+        ++m_openedChannelCount;
+        m_speechChannel->setDelegate(this);
+        m_shouldRecreateSpeechChannel = false;
+    }
+    const SpokenTextProcessor &processor = *m_spokenTextProcessor;
+    m_speechChannel->setVolume(processor.volumeForOriginalTextLocation(m_currentPosition));
+    m_speechChannel->setRate(processor.rateForOriginalTextLocation(m_currentPosition, nullptr, false));
+    m_speechChannel->setCharacterByCharacterMode(
+        processor.isCharacterByCharacterModeForOriginalTextLocation(m_currentPosition));
+    return true;
+}
+
+// Speaking --------------------------------------------------------------------------------
+
+std::optional<QString> SpeechController::processedStringToSpeakForOriginalTextLocation(uint64_t location)
+{
+    const SpokenTextProcessor &processor = *m_spokenTextProcessor;
+    const std::vector<Range> &readable = processor.rangesInOriginalTextProcessedToRead();
+    const uint64_t index = processor.indexOfRangeInOriginalTextProcessedToReadForLocation(location);
+    if (index >= readable.size())
+        return std::nullopt;
+    // A position in unread text moves to the start of the next readable range.
+    const uint64_t start = std::max(readable[index].location, location);
+    const std::optional<ProcessedTextSegment> segment = processor.processedTextSegmentForOriginalTextLocation(start);
+    const uint64_t processed = processor.convertLocationFromOriginalText(start);
+    if (!segment || !segment->range.contains(processed))
+        return std::nullopt;
+    const QString string =
+        processor.processedText().mid(qsizetype(processed), qsizetype(segment->range.end() - processed));
+    setCurrentPosition(start);
+    if (!prepareSpeechChannelForProcessedTextSegment(*segment))
+        return std::nullopt;
+    return string;
+}
+
+bool SpeechController::speakFromLocation(uint64_t location)
+{
+    const std::optional<QString> string = processedStringToSpeakForOriginalTextLocation(location);
+    return string && m_speechChannel->speakString(*string) == SpeechNoError;
+}
+
+std::optional<Range> SpeechController::processedRangeOfPreviousWordForOriginalTextLocation(uint64_t location)
+{
+    const QString &text = *m_textToSpeak;
+    Range word = TextAnalyzeUtils::rangeOfPreviousWordInString(text, Range{location, 0});
+    if (word.isNotFound())
+        return std::nullopt;
+    const SpokenTextProcessor &processor = *m_spokenTextProcessor;
+    const std::vector<Range> &readable = processor.rangesInOriginalTextProcessedToRead();
+    const uint64_t index = processor.indexOfRangeInOriginalTextProcessedToReadForLocation(word.location);
+    const bool isReadable = index < readable.size() && readable[index].contains(word.location);
+    if (!isReadable) {
+        // Skipped text: the last word of the readable range before it.
+        if (index == 0)
+            return std::nullopt;
+        word = TextAnalyzeUtils::rangeOfPreviousWordInString(text, Range{readable[index - 1].end(), 0});
+        if (word.isNotFound())
+            return std::nullopt;
+    }
+    const std::optional<ProcessedTextSegment> segment = processor.processedTextSegmentForOriginalTextLocation(word.location);
+    setCurrentPosition(word.location);
+    if (!segment || !prepareSpeechChannelForProcessedTextSegment(*segment))
+        return std::nullopt;
+    return word;
+}
+
+bool SpeechController::speakPreviousWord(uint64_t location)
+{
+    const std::optional<Range> word = processedRangeOfPreviousWordForOriginalTextLocation(location);
+    if (!word)
+        return false;
+    m_speechChannel->setRate(RewindSpeakingRate);
+    // The word itself, without commands or pronunciations, in its segment's voice.
+    return m_speechChannel->speakString(m_textToSpeak->mid(qsizetype(word->location), qsizetype(word->length))) ==
+           SpeechNoError;
+}
+
+SpeechStatusCode SpeechController::stopChannel()
+{
+    return m_speechChannel ? m_speechChannel->stopSpeech() : SpeechNoError;
+}
+
+void SpeechController::speechDidFinishForChannel(TTSChannel *channel)
+{
+    // Reports of a channel already dropped, or arriving outside reading, are stale.
+    if (channel != m_speechChannel.get() || !isSpeaking() || m_jumpToNextTextRangeTimer)
+        return;
+    if (m_currentState == SpeechControllerStateRewind) {
+        // Word by word back to the first readable word, then stop.
+        if (!speakPreviousWord(m_currentPosition))
+            stopWithNotifyDelegateFlag(true);
+        return;
+    }
+    const std::optional<ProcessedTextSegment> next =
+        m_spokenTextProcessor->nextProcessedTextSegmentForOriginalTextLocation(m_currentPosition);
+    if (!next) {
+        stopWithNotifyDelegateFlag(true);
+        return;
+    }
+    if (!speakFromLocation(m_spokenTextProcessor->convertLocationToOriginalText(next->range.location)))
+        stopWithNotifyDelegateFlag(true);
+}
+
+// Rewind and forward without reading ----------------------------------------------------------
+
+bool SpeechController::scheduleRewindForwardTimerIfNeeded()
+{
+    // A running timer is kept when the direction changes.
+    if (m_rewindForwardTimer)
+        return true;
+    m_rewindForwardTimer = m_services.timers->scheduledTimer(TimerInterval, true, [this] { rewindForwardTimerFired(); });
+    return m_rewindForwardTimer != nullptr;
+}
+
+void SpeechController::invalidateRewindForwardTimer()
+{
+    if (m_rewindForwardTimer) {
+        m_rewindForwardTimer->invalidate();
+        m_rewindForwardTimer.reset();
+    }
+}
+
+void SpeechController::rewindForwardTimerFired()
+{
+    const bool back = m_currentState == SpeechControllerStateRewindWithoutReading;
+    if (!back && m_currentState != SpeechControllerStateForwardWithoutReading) {
+        logBrokenPrecondition("state == RewindWithoutReading || state == ForwardWithoutReading");
+        return;
+    }
+    // The copy may have been dropped when the text was marked stale.
+    if (!updateTextIfNeeded()) {
+        stopWithNotifyDelegateFlag(true);
+        return;
+    }
+    const Range here{m_currentPosition, 0};
+    const Range word = back ? TextAnalyzeUtils::rangeOfPreviousWordInString(*m_textToSpeak, here)
+                            : TextAnalyzeUtils::rangeOfNextWordInString(*m_textToSpeak, here);
+    if (word.isNotFound()) {
+        stopWithNotifyDelegateFlag(true);
+        return;
+    }
+    m_currentPosition = word.location;
+    m_delegate->speechControllerSpeakingRangeDidChange(this, word);
+}
+
+} // namespace orvane
