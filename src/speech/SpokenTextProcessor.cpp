@@ -1,6 +1,6 @@
 #include "SpokenTextProcessor.h"
 
-#include "PronunciationsUtils.h"
+#include "PronunciationRunMatcher.h"
 #include "platform/foundation/AttributeValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/text/LanguageIdentifier.h"
@@ -198,6 +198,9 @@ void SpokenTextProcessor::processText(const AttributedString &text)
     m_taggedLanguageEntries = 0;
     m_customVoiceOrLanguageEntries = 0;
     m_passPronunciations.clear();
+    m_passPronunciationsVoice.reset();
+    m_passPronunciationsList.clear();
+    m_pronunciationMatcher.reset();
     m_originalText = text;
     m_rangesToRead.reset();
 
@@ -248,6 +251,9 @@ void SpokenTextProcessor::processText(const AttributedString &text)
     m_customVoiceOrLanguageEntries = 0;
     m_pendingLanguageSegments.clear();
     m_passPronunciations.clear();
+    m_passPronunciationsVoice.reset();
+    m_passPronunciationsList.clear();
+    m_pronunciationMatcher.reset();
 }
 
 void SpokenTextProcessor::processAttachmentRun(const ControlTag &tag, Range range)
@@ -340,28 +346,35 @@ void SpokenTextProcessor::appendModification(Range originalRange, const QString 
 
 const AppliedPronunciationList &SpokenTextProcessor::cachedCustomPronunciations(Range range)
 {
-    if (const auto it = m_cachedCustomPronunciations.find(range); it != m_cachedCustomPronunciations.end())
-        return it->second;
+    const auto before = [](const CachedPronunciations &entry, Range r) {
+        return entry.range.location < r.location || (entry.range.location == r.location && entry.range.length < r.length);
+    };
+    auto at = std::lower_bound(m_cachedCustomPronunciations.begin(), m_cachedCustomPronunciations.end(), range, before);
+    if (at != m_cachedCustomPronunciations.end() && at->range == range)
+        return at->applied;
     AppliedPronunciationList applied;
     if (m_pronunciations) {
         const TTSVoicePtr voice = voiceFor(m_context->voiceIdentifier);
-        const QString key = voice->voiceIdentifier()->cocoaVoiceId() + QLatin1Char('\n') +
-                            voice->voiceIdentifier()->synthesizerId() + QLatin1Char('\n') +
-                            QString::number(voice->voiceIdentifier()->synthesizerVoiceId());
-        auto entries = m_passPronunciations.find(key);
-        if (entries == m_passPronunciations.end())
-            entries = m_passPronunciations.insert(key, m_pronunciations->pronunciationsForVoice(voice));
-        if (!entries->isEmpty()) {
-            const QString piece = m_originalText.string().mid(static_cast<qsizetype>(range.location),
-                                                              static_cast<qsizetype>(range.length));
-            applied = PronunciationsUtils::appliedPronunciations(*entries, piece);
-            std::stable_sort(applied.begin(), applied.end(),
-                             [](const AppliedPronunciation &a, const AppliedPronunciation &b) {
-                                 return a.range().location < b.range().location;
-                             });
+        if (voice != m_passPronunciationsVoice) {
+            m_passPronunciationsVoice = voice;
+            auto found = m_passPronunciations.find(voice);
+            if (found == m_passPronunciations.end())
+                found = m_passPronunciations.emplace(voice, m_pronunciations->pronunciationsForVoice(voice)).first;
+            m_passPronunciationsList = found->second;
+        }
+        if (!m_passPronunciationsList.isEmpty()) {
+            if (!m_pronunciationMatcher)
+                m_pronunciationMatcher = std::make_unique<PronunciationRunMatcher>(m_originalText.string());
+            applied = m_pronunciationMatcher->match(m_passPronunciationsList, range);
+            const auto byLocation = [](const AppliedPronunciation &a, const AppliedPronunciation &b) {
+                return a.range().location < b.range().location;
+            };
+            if (!std::is_sorted(applied.begin(), applied.end(), byLocation))
+                std::stable_sort(applied.begin(), applied.end(), byLocation);
         }
     }
-    return m_cachedCustomPronunciations.emplace(range, std::move(applied)).first->second;
+    at = m_cachedCustomPronunciations.insert(at, CachedPronunciations{range, std::move(applied)});
+    return at->applied;
 }
 
 void SpokenTextProcessor::addSpokenTextByApplyingCustomPronunciations(Range range)
@@ -387,22 +400,21 @@ void SpokenTextProcessor::addSpokenTextByApplyingCustomPronunciations(Range rang
 
 void SpokenTextProcessor::addSpokenTextByDisablingSpeechCommands(Range range)
 {
-    const QString &string = m_originalText.string();
-    qsizetype from = static_cast<qsizetype>(range.location);
-    const qsizetype end = static_cast<qsizetype>(range.end());
-    while (from < end) {
-        const qsizetype bracket = string.indexOf(QLatin1Char('['), from);
-        if (bracket < 0 || bracket >= end)
-            break;
-        m_processedText.append(QStringView(string).mid(from, bracket - from));
+    // Searched within the range only: the rest of the text is not this run's.
+    const QStringView piece = QStringView(m_originalText.string())
+                                  .mid(static_cast<qsizetype>(range.location), static_cast<qsizetype>(range.length));
+    qsizetype from = 0;
+    for (qsizetype bracket = piece.indexOf(QLatin1Char('[')); bracket >= 0;
+         bracket = piece.indexOf(QLatin1Char('['), from)) {
+        m_processedText.append(piece.mid(from, bracket - from));
         const uint64_t processedLocation = static_cast<uint64_t>(m_processedText.size());
-        m_textModifications.push_back({Range{static_cast<uint64_t>(bracket) + 1, 0}, Range{processedLocation + 1, 1},
-                                       TextModificationTypeDisabledSpeechCommand});
+        m_textModifications.push_back({Range{range.location + static_cast<uint64_t>(bracket) + 1, 0},
+                                       Range{processedLocation + 1, 1}, TextModificationTypeDisabledSpeechCommand});
         m_processedText.append(QStringLiteral("[ "));
         from = bracket + 1;
     }
-    if (from < end)
-        m_processedText.append(QStringView(string).mid(from, end - from));
+    if (from < piece.size())
+        m_processedText.append(piece.mid(from));
 }
 
 // Run lists and segments -----------------------------------------------------------

@@ -51,6 +51,7 @@ class LanguageIdentifier;
 class ControlTag;
 class CustomTag;
 class CustomTagProperties;
+class PronunciationRunMatcher;
 class PronunciationsManager;
 class VoicesManager;
 
@@ -301,8 +302,12 @@ private:
     /// The detected language runs not yet reached by the pass.
     QList<LanguageSegment> m_pendingLanguageSegments;
     qsizetype m_nextPendingLanguageSegment = 0;
-    /// The pronunciation entries of each voice, read once per pass.
-    QHash<QString, PronunciationList> m_passPronunciations;
+    /// The pronunciation entries of each voice (the voices live in the caches),
+    /// read once per pass, and those of the voice asked for last.
+    std::unordered_map<TTSVoicePtr, PronunciationList> m_passPronunciations;
+    TTSVoicePtr m_passPronunciationsVoice;
+    PronunciationList m_passPronunciationsList;
+    std::unique_ptr<PronunciationRunMatcher> m_pronunciationMatcher;
 
     mutable std::optional<std::vector<Range>> m_rangesToRead;
 
@@ -312,13 +317,13 @@ private:
     QHash<QString, TTSLanguagePtr> m_cachedLanguages;
     QHash<QString, TTSVoicePtr> m_cachedVoices;
     std::optional<QList<LanguageSegment>> m_cachedLanguageSegments;
-    struct RangeHash {
-        size_t operator()(const Range &r) const noexcept
-        {
-            return std::hash<uint64_t>()(r.location * 1000003u ^ r.length);
-        }
+    /// Matches by original range, sorted by range (runs come in text order, so
+    /// a pass appends and a later pass finds them by binary search).
+    struct CachedPronunciations {
+        Range range;
+        AppliedPronunciationList applied;
     };
-    std::unordered_map<Range, AppliedPronunciationList, RangeHash> m_cachedCustomPronunciations;
+    std::vector<CachedPronunciations> m_cachedCustomPronunciations;
 };
 
 } // namespace orvane

@@ -1,0 +1,233 @@
+// The spoken-text processor over a 1 MB tagged document (a tag every ~100
+// characters, custom pronunciations for 200 words) beside one ICU word-break
+// pass over the same text, measured in the same run:
+//  - Baseline/IcuWordBreak1MB: a word break iterator walked over the whole text;
+//  - Processor/Process1MB: a new processor made (and so one pass run) each time.
+// The goal is a processor time of at most three times the baseline.
+#include <benchmark/benchmark.h>
+
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
+#include <QCoreApplication>
+
+#include "platform/foundation/AttributedString.h"
+#include "platform/speech/SpeechTypes.h"
+#include "speech/SpokenTextProcessor.h"
+#include "tags/CustomTag.h"
+#include "tags/CustomTagTemplate.h"
+#include "tags/LanguageTag.h"
+#include "tags/RateTag.h"
+#include "tags/SilenceTag.h"
+#include "tags/SkipTextTag.h"
+#include "tags/TextModeTag.h"
+#include "tags/VoiceTag.h"
+#include "tags/VolumeTag.h"
+
+#include <memory>
+
+using namespace orvane;
+using platform::AttributedString;
+
+namespace {
+
+TTSVoicePtr makeVoice(const QString &name, const QString &locale, uint32_t number)
+{
+    platform::SpeechVoiceDescription d;
+    d.spec = {platform::fourCharCode(QStringLiteral("espk")), number};
+    d.identifier = QStringLiteral("bench:") + name;
+    d.name = name;
+    d.localeIdentifier = locale;
+    d.languageCode = locale.left(2);
+    return TTSVoice::create(d, d.identifier);
+}
+
+class BenchVoices final : public SpeechVoicesSource {
+public:
+    BenchVoices()
+    {
+        m_en = TTSLanguage::create(QStringLiteral("en"), makeVoice(QStringLiteral("Alex"), QStringLiteral("en_US"), 1), 180, 0.75);
+        m_fr = TTSLanguage::create(QStringLiteral("fr"), makeVoice(QStringLiteral("Thomas"), QStringLiteral("fr_FR"), 2), 200, 0.5);
+        m_other = makeVoice(QStringLiteral("Daniel"), QStringLiteral("en_GB"), 3);
+    }
+    TTSLanguagePtr defaultLanguage() override { return m_en; }
+    TTSLanguagePtr languageForLanguageCode(const QString &code) override
+    {
+        return code == QLatin1String("en") ? m_en : code == QLatin1String("fr") ? m_fr : nullptr;
+    }
+    TTSVoicePtr voiceWithIdentifier(const OVVoiceIdentifierPtr &id) override
+    {
+        for (const TTSVoicePtr &v : {m_en->voice(), m_fr->voice(), m_other}) {
+            if (OVVoiceIdentifier::equal(v->voiceIdentifier(), id))
+                return v;
+        }
+        return nullptr;
+    }
+    QStringList activeLanguageCodes() override { return {QStringLiteral("en"), QStringLiteral("fr")}; }
+    OVVoiceIdentifierPtr otherVoice() const { return m_other->voiceIdentifier(); }
+
+private:
+    TTSLanguagePtr m_en, m_fr;
+    TTSVoicePtr m_other;
+};
+
+class BenchPronunciations final : public SpeechPronunciationsSource {
+public:
+    PronunciationList pronunciationsForVoice(const TTSVoicePtr &) override { return entries; }
+    PronunciationList entries;
+};
+
+/// Deterministic pseudo-random numbers.
+struct Lcg {
+    uint32_t state = 12345;
+    uint32_t next() { return state = state * 1664525u + 1013904223u; }
+    uint32_t below(uint32_t n) { return (next() >> 8) % n; }
+};
+
+QStringList vocabulary()
+{
+    static const char *syllables[] = {"ka", "lo", "mi", "ren", "tu", "sa", "vel", "do", "ri", "an",
+                                      "bo", "ne", "qui", "sto", "fa", "lem", "or", "pi", "zu", "ha"};
+    QStringList words;
+    for (int a = 0; a < 20 && words.size() < 600; ++a)
+        for (int b = 0; b < 20 && words.size() < 600; ++b)
+            for (int c = 0; c < 2 && words.size() < 600; ++c)
+                words << QString::fromLatin1(syllables[a]) + QString::fromLatin1(syllables[b]) +
+                             (c ? QString::fromLatin1(syllables[(a + b) % 20]) : QString());
+    return words;
+}
+
+struct Document {
+    AttributedString text;
+    std::shared_ptr<BenchVoices> voices = std::make_shared<BenchVoices>();
+    std::shared_ptr<BenchPronunciations> pronunciations = std::make_shared<BenchPronunciations>();
+};
+
+/// About 1 MB of UTF-16 text: sentences of pseudo-words with paragraphs, a tag
+/// every ~100 characters (global tags, local pairs closed at the next tag place,
+/// skips, silences, voices, languages and custom tags), and an entry for each of
+/// 200 words of the vocabulary.
+Document &document()
+{
+    static Document doc = [] {
+        Document d;
+        const QStringList words = vocabulary();
+        for (int i = 0; i < 200; ++i)
+            d.pronunciations->entries << Pronunciation::create(words.at(i * 3), words.at(i * 3).toUpper() + QStringLiteral(" x"), nullptr);
+        auto customTemplate = std::make_shared<CustomTagTemplate>();
+        customTemplate->setTextModeEnabled(false);
+        customTemplate->setRateEnabled(true);
+        customTemplate->setRate(150);
+        customTemplate->setVolumeEnabled(true);
+        customTemplate->setVolume(0.4f);
+        customTemplate->setSilenceEnabled(true);
+        customTemplate->setSilence(250);
+
+        Lcg random;
+        std::shared_ptr<ControlTag> pendingClose;
+        QString piece;
+        int sinceTag = 0;
+        int kind = 0;
+        const auto flush = [&] {
+            if (!piece.isEmpty())
+                d.text.append(AttributedString(piece));
+            piece.clear();
+        };
+        const auto add = [&](const std::shared_ptr<ControlTag> &tag) {
+            flush();
+            d.text.append(AttributedString::withAttachment(tag));
+        };
+        const auto pair = [&](std::shared_ptr<ControlTag> open, std::shared_ptr<ControlTag> close) {
+            close->reuseValueFromTag(open);
+            close->setTagId(open->tagId());
+            add(open);
+            pendingClose = close;
+        };
+        while (d.text.length() + uint64_t(piece.size()) < 1024 * 1024) {
+            const int length = 4 + int(random.below(12));
+            for (int w = 0; w < length; ++w) {
+                piece += words.at(int(random.below(uint32_t(words.size()))));
+                piece += w + 1 == length ? (random.below(8) == 0 ? QStringLiteral(".\n") : QStringLiteral(". "))
+                                         : (random.below(10) == 0 ? QStringLiteral(", ") : QStringLiteral(" "));
+                if (++sinceTag * 7 < 100)
+                    continue;
+                sinceTag = 0;
+                if (pendingClose) {
+                    add(pendingClose);
+                    pendingClose.reset();
+                    continue;
+                }
+                switch (kind++ % 9) {
+                case 0: add(std::make_shared<RateTag>(150.0 + random.below(100), ControlTagScopeGlobal)); break;
+                case 1: pair(std::make_shared<VolumeTag>(0.5, ControlTagScopeLocalBegin), std::make_shared<VolumeTag>(0.5, ControlTagScopeLocalEnd)); break;
+                case 2: add(std::make_shared<SilenceTag>(500)); break;
+                case 3: pair(std::make_shared<VoiceTag>(d.voices->otherVoice(), ControlTagScopeLocalBegin), std::make_shared<VoiceTag>(d.voices->otherVoice(), ControlTagScopeLocalEnd)); break;
+                case 4: pair(std::make_shared<LanguageTag>(QStringLiteral("fr"), ControlTagScopeLocalBegin), std::make_shared<LanguageTag>(QStringLiteral("fr"), ControlTagScopeLocalEnd)); break;
+                case 5: pair(std::make_shared<RateTag>(300.0, ControlTagScopeLocalBegin), std::make_shared<RateTag>(300.0, ControlTagScopeLocalEnd)); break;
+                case 6: pair(std::make_shared<CustomTag>(customTemplate, ControlTagScopeLocalBegin), std::make_shared<CustomTag>(customTemplate, ControlTagScopeLocalEnd)); break;
+                case 7: pair(std::make_shared<TextModeTag>(true, ControlTagScopeLocalBegin), std::make_shared<TextModeTag>(true, ControlTagScopeLocalEnd)); break;
+                default: pair(std::make_shared<SkipTextTag>(true, ControlTagScopeLocalBegin), std::make_shared<SkipTextTag>(true, ControlTagScopeLocalEnd)); break;
+                }
+            }
+        }
+        flush();
+        return d;
+    }();
+    return doc;
+}
+
+void Baseline_IcuWordBreak1MB(benchmark::State &state)
+{
+    const QString &text = document().text.string();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> words(icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+    for (auto _ : state) {
+        const icu::UnicodeString alias(false, reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+        words->setText(alias);
+        int64_t count = 0;
+        for (int32_t end = words->next(); end != icu::BreakIterator::DONE; end = words->next()) {
+            if (words->getRuleStatus() != UBRK_WORD_NONE)
+                ++count;
+        }
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.size() * 2);
+}
+
+void Processor_Process1MB(benchmark::State &state)
+{
+    Document &d = document();
+    for (auto _ : state) {
+        auto processor = SpokenTextProcessor::create(&d.text, SpeechPlayModeNormal, false, false, d.voices, d.pronunciations);
+        benchmark::DoNotOptimize(processor->processedText().size());
+        state.counters["replacements"] = double(processor->textModifications().size());
+        state.counters["segments"] = double(processor->processedTextSegments().size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * d.text.string().size() * 2);
+}
+
+} // namespace
+
+/// The same document without custom pronunciations: the share of the pass that
+/// is not pronunciation matching.
+void Processor_Process1MBWithoutPronunciations(benchmark::State &state)
+{
+    Document &d = document();
+    for (auto _ : state) {
+        auto processor = SpokenTextProcessor::create(&d.text, SpeechPlayModeNormal, false, false, d.voices, nullptr);
+        benchmark::DoNotOptimize(processor->processedText().size());
+    }
+}
+
+BENCHMARK(Baseline_IcuWordBreak1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(Processor_Process1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(Processor_Process1MBWithoutPronunciations)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

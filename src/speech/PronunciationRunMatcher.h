@@ -1,0 +1,57 @@
+#pragma once
+// Custom-pronunciation matching for the text runs of one processing pass, with
+// the words of the whole text found once instead of once per run.
+//
+// A run that lies between attachment characters (or the ends of the text) has
+// exactly the words the whole text has there: an attachment character is a word
+// break on both sides. Such runs are matched against the text's words with the
+// entries indexed once per list; the matches are those PronunciationsUtils gives
+// for the run's own string. Any other run (one cut by a detected language run)
+// is matched on its own string by PronunciationsUtils.
+#include "AppliedPronunciation.h"
+#include "Pronunciation.h"
+#include "platform/foundation/Range.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+namespace orvane {
+
+class PronunciationRunMatcher {
+public:
+    /// A matcher over `text`, which must outlive it.
+    explicit PronunciationRunMatcher(const QString &text) : m_text(text) {}
+
+    /// Non-overlapping matches of `entries` in the run, with ranges relative to
+    /// the run's start: the set PronunciationsUtils accepts, in no set order. `entries` must stay
+    /// the same list (the same shared data) for the matcher's life; it is indexed
+    /// on first use.
+    AppliedPronunciationList match(const PronunciationList &entries, platform::Range run);
+
+private:
+    /// Hash of the short lower-cased words looked up, seeded per process so that
+    /// imported entries cannot be chosen to collide.
+    struct WordHash {
+        size_t operator()(const QString &word) const noexcept;
+    };
+    struct Index {
+        std::unordered_map<QString, PronunciationList, WordHash> keyed;
+        PronunciationList unkeyed;
+    };
+    /// Appends the entries that match at `location` and end on a word boundary.
+    void tryEntries(const PronunciationList &entries, uint64_t location, qsizetype wordIndex);
+    const Index &indexFor(const PronunciationList &entries);
+    bool isBoundedByAttachments(platform::Range run) const;
+
+    const QString &m_text;
+    std::optional<QList<platform::Range>> m_words;
+    std::unordered_map<const void *, Index> m_indexes;
+    QString m_lowerWord;
+    AppliedPronunciationList m_candidates;
+};
+
+} // namespace orvane
