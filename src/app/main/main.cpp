@@ -11,7 +11,9 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
-    QApplication::setOrganizationDomain(QStringLiteral("orvane.org"));
+    QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+    // Written into every saved package as the application that wrote it.
+    app.setProperty("bundleIdentifier", QStringLiteral("com.quillfen.orvane"));
 
     // Until the document window exists, the window shows the editor view over an
     // empty text.
