@@ -156,10 +156,23 @@ SpeechControllerHarness::SpeechControllerHarness()
 {
     backend->setVoices({{QStringLiteral("fake/en-US"), QStringLiteral("Ada"), QStringLiteral("en-us"), 0, 0},
                         {QStringLiteral("fake/de"), QStringLiteral("Bernd"), QStringLiteral("de"), 0, 0}});
-    synthesizer = std::make_unique<SpeechSynthesizer>(
-        backend, [clock = audioClock] { return std::make_unique<NullAudioSink>(clock); });
+    setUp(backend, [clock = audioClock] { return std::make_unique<NullAudioSink>(clock); },
+          {QStringLiteral("en"), QStringLiteral("de")});
+}
+
+SpeechControllerHarness::SpeechControllerHarness(std::shared_ptr<SynthesizerBackend> engine,
+                                                 const QStringList &languages)
+    : audioClock(std::make_shared<ManualSpeechClock>())
+{
+    setUp(std::move(engine), [] { return std::make_unique<NullAudioSink>(nullptr); }, languages);
+}
+
+void SpeechControllerHarness::setUp(std::shared_ptr<SynthesizerBackend> engine, AudioSinkFactory sinks,
+                                    const QStringList &languages)
+{
+    synthesizer = std::make_unique<SpeechSynthesizer>(std::move(engine), std::move(sinks));
     settings = std::make_unique<MemorySettings>();
-    settings->settings->setActiveLanguageCodes({QStringLiteral("en"), QStringLiteral("de")});
+    settings->settings->setActiveLanguageCodes(languages);
     voices = VoicesManager::create(settings->settings.get(), settings->center.get(), synthesizer.get());
     SpeechController::Services services;
     services.synthesizer = synthesizer.get();

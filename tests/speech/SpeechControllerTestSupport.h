@@ -105,6 +105,9 @@ struct TaggedText {
 class SpeechControllerHarness {
 public:
     SpeechControllerHarness();
+    /// The engine over another synthesizer engine (e.g. espeak-ng), whose sinks
+    /// are unpaced null sinks; `languages` are the active language codes.
+    SpeechControllerHarness(std::shared_ptr<platform::SynthesizerBackend> engine, const QStringList &languages);
     ~SpeechControllerHarness();
 
     /// Sets the delegate's text and caret.
@@ -126,7 +129,7 @@ public:
     /// synthesised a piece that `match` accepts.
     bool waitForRequest(const std::function<bool(const platform::SynthesisRequest &)> &match, int timeoutMs = 3000);
     /// The engine requests (pieces of utterances) synthesised so far.
-    std::vector<platform::SynthesisRequest> requests() const { return backend->requests(); }
+    std::vector<platform::SynthesisRequest> requests() const { return backend ? backend->requests() : decltype(backend->requests()){}; }
     int stateNotifications() const { return m_stateNotifications; }
 
     std::shared_ptr<platform::FakeSynthesizer> backend;
@@ -140,6 +143,9 @@ public:
     std::unique_ptr<SpeechController> controller;
 
 private:
+    void setUp(std::shared_ptr<platform::SynthesizerBackend> engine, platform::AudioSinkFactory sinks,
+               const QStringList &languages);
+
     int m_stateNotifications = 0;
 };
 
