@@ -14,21 +14,6 @@ using platform::Range;
 
 namespace {
 
-/// Lower case without allocating for ASCII words.
-void lowerCaseInto(QStringView word, QString &buffer)
-{
-    buffer.resize(word.size());
-    QChar *out = buffer.data();
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        const char16_t c = word[i].unicode();
-        if (c >= 0x80) {
-            buffer = word.toString().toLower();
-            return;
-        }
-        out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
-    }
-}
-
 /// Whether a match ending at `end` ends at a word's end or between words: the
 /// first word from `current` on that ends after `end` must not start before it.
 bool endsOnWordBoundary(uint64_t end, const QList<Range> &words, qsizetype current)
@@ -45,18 +30,43 @@ bool endsOnWordBoundary(uint64_t end, const QList<Range> &words, qsizetype curre
 
 } // namespace
 
-size_t PronunciationRunMatcher::WordHash::operator()(const QString &word) const noexcept
+uint64_t PronunciationRunMatcher::wordHash(QStringView word)
 {
     static const uint64_t seed = QRandomGenerator::system()->generate64();
     uint64_t hash = 14695981039346656037ull ^ seed;
     for (const QChar c : word) {
-        hash ^= c.unicode();
+        const char16_t u = c.unicode();
+        hash ^= u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
         hash *= 1099511628211ull;
     }
-    return static_cast<size_t>(hash);
+    return hash ^ (hash >> 29);
 }
 
-void PronunciationRunMatcher::tryEntries(const PronunciationList &entries, uint64_t location, qsizetype wordIndex)
+const PronunciationList *PronunciationRunMatcher::Index::find(QStringView word) const
+{
+    if (table.empty())
+        return nullptr;
+    const size_t mask = table.size() - 1;
+    for (size_t i = wordHash(word) & mask;; i = (i + 1) & mask) {
+        const uint32_t slot = table[i];
+        if (slot == 0)
+            return nullptr;
+        const QString &key = keys.at(slot - 1);
+        if (key.size() != word.size())
+            continue;
+        // Keys are lower case; the word's ASCII capitals are folded to match them.
+        bool same = true;
+        for (qsizetype c = 0; same && c < word.size(); ++c) {
+            const char16_t u = word[c].unicode();
+            same = key[c].unicode() == (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+        }
+        if (same)
+            return &lists[slot - 1];
+    }
+}
+
+void PronunciationRunMatcher::tryEntries(const PronunciationList &entries, uint64_t location, qsizetype wordIndex,
+                                         Range run, AppliedPronunciationList &matches)
 {
     const QStringView rest = QStringView(m_text).mid(static_cast<qsizetype>(location));
     for (const PronunciationPtr &entry : entries) {
@@ -66,9 +76,10 @@ void PronunciationRunMatcher::tryEntries(const PronunciationList &entries, uint6
         const Qt::CaseSensitivity cs = entry->isCaseInsensitive() ? Qt::CaseInsensitive : Qt::CaseSensitive;
         if (rest.first(original.size()).compare(original, cs) != 0)
             continue;
-        const Range found{location, static_cast<uint64_t>(original.size())};
-        if (endsOnWordBoundary(found.end(), *m_words, wordIndex))
-            m_candidates.append(AppliedPronunciation(found, entry));
+        // Matches of the run's own string cannot reach past it.
+        const uint64_t end = location + static_cast<uint64_t>(original.size());
+        if (end <= run.end() && endsOnWordBoundary(end, *m_words, wordIndex))
+            matches.append(AppliedPronunciation(Range{location - run.location, end - location}, entry));
     }
 }
 
@@ -78,14 +89,34 @@ const PronunciationRunMatcher::Index &PronunciationRunMatcher::indexFor(const Pr
     if (const auto it = m_indexes.find(key); it != m_indexes.end())
         return it->second;
     Index index;
+    QHash<QString, qsizetype> positions;
     for (const PronunciationPtr &entry : entries) {
         if (!entry)
             continue;
         const QString &word = entry->leadingWordKey();
-        if (word.isEmpty())
+        if (word.isEmpty()) {
             index.unkeyed.append(entry);
-        else
-            index.keyed[word].append(entry);
+            continue;
+        }
+        auto at = positions.find(word);
+        if (at == positions.end()) {
+            at = positions.insert(word, index.keys.size());
+            index.keys.append(word);
+            index.lists.emplace_back();
+        }
+        index.lists[size_t(*at)].append(entry);
+    }
+    if (!index.keys.isEmpty()) {
+        size_t size = 16;
+        while (size < size_t(index.keys.size()) * 4)
+            size *= 2;
+        index.table.assign(size, 0);
+        for (qsizetype k = 0; k < index.keys.size(); ++k) {
+            size_t i = wordHash(index.keys.at(k)) & (size - 1);
+            while (index.table[i] != 0)
+                i = (i + 1) & (size - 1);
+            index.table[i] = uint32_t(k + 1);
+        }
     }
     return m_indexes.emplace(key, std::move(index)).first->second;
 }
@@ -125,39 +156,37 @@ AppliedPronunciationList PronunciationRunMatcher::match(const PronunciationList 
     // are tried at that word, the others at each non-space character between words.
     const auto first = std::lower_bound(words.begin(), words.end(), run.location,
                                         [](const Range &w, uint64_t l) { return w.location < l; });
-    m_candidates.clear();
+    AppliedPronunciationList matches;
     uint64_t scan = run.location;
     for (qsizetype i = first - words.begin(); i < words.size() && words.at(i).end() <= run.end(); ++i) {
         const Range word = words.at(i);
         if (!index.unkeyed.isEmpty()) {
             for (uint64_t position = scan; position < word.location; ++position) {
                 if (!m_text.at(static_cast<qsizetype>(position)).isSpace())
-                    tryEntries(index.unkeyed, position, i);
+                    tryEntries(index.unkeyed, position, i, run, matches);
             }
         }
-        lowerCaseInto(QStringView(m_text).mid(static_cast<qsizetype>(word.location), static_cast<qsizetype>(word.length)),
-                      m_lowerWord);
-        if (const auto it = index.keyed.find(m_lowerWord); it != index.keyed.end())
-            tryEntries(it->second, word.location, i);
+        const QStringView text = QStringView(m_text).mid(static_cast<qsizetype>(word.location),
+                                                          static_cast<qsizetype>(word.length));
+        const PronunciationList *found = nullptr;
+        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+            found = index.find(text);
+        } else {
+            m_lowerWord = text.toString().toLower();
+            found = index.find(m_lowerWord);
+        }
+        if (found)
+            tryEntries(*found, word.location, i, run, matches);
         scan = word.end();
     }
-    if (m_candidates.isEmpty())
-        return {};
-    // Matches of the run's own string cannot reach past it. Candidates come in
-    // text order; when none overlaps another, every one is accepted.
-    AppliedPronunciationList inside;
-    inside.reserve(m_candidates.size());
-    bool overlapping = false;
+    // Candidates come in text order; when none overlaps another, all are accepted.
     uint64_t reached = 0;
-    for (const AppliedPronunciation &candidate : std::as_const(m_candidates)) {
-        if (candidate.range().end() > run.end() || candidate.range().length == 0)
-            continue;
-        const Range relative{candidate.range().location - run.location, candidate.range().length};
-        overlapping = overlapping || relative.location < reached;
-        reached = std::max(reached, relative.end());
-        inside.append(AppliedPronunciation(relative, candidate.pronunciation()));
+    for (const AppliedPronunciation &match : std::as_const(matches)) {
+        if (match.range().location < reached || match.range().length == 0)
+            return PronunciationsUtils::nonOverlapedAppliedPronunciations(matches);
+        reached = match.range().end();
     }
-    return overlapping ? PronunciationsUtils::nonOverlapedAppliedPronunciations(inside) : inside;
+    return matches;
 }
 
 } // namespace orvane

@@ -27,23 +27,31 @@ public:
     explicit PronunciationRunMatcher(const QString &text) : m_text(text) {}
 
     /// Non-overlapping matches of `entries` in the run, with ranges relative to
-    /// the run's start: the set PronunciationsUtils accepts, in no set order. `entries` must stay
-    /// the same list (the same shared data) for the matcher's life; it is indexed
-    /// on first use.
+    /// the run's start: the set PronunciationsUtils accepts, in no set order.
+    /// `entries` must stay the same list (the same shared data) for the
+    /// matcher's life; it is indexed on first use.
     AppliedPronunciationList match(const PronunciationList &entries, platform::Range run);
 
 private:
-    /// Hash of the short lower-cased words looked up, seeded per process so that
-    /// imported entries cannot be chosen to collide.
-    struct WordHash {
-        size_t operator()(const QString &word) const noexcept;
-    };
+    /// The entries of a list by the lower-cased first word of their original
+    /// text, in an open-addressing table (a lookup for every word of the text
+    /// must be cheap), and those without a first word.
     struct Index {
-        std::unordered_map<QString, PronunciationList, WordHash> keyed;
+        QStringList keys;
+        std::vector<PronunciationList> lists;
+        /// Key index + 1 per slot, 0 for a free slot; a power of two in size.
+        std::vector<uint32_t> table;
         PronunciationList unkeyed;
+        /// The entries whose first word is `word` (already lower case); null when none.
+        const PronunciationList *find(QStringView word) const;
     };
-    /// Appends the entries that match at `location` and end on a word boundary.
-    void tryEntries(const PronunciationList &entries, uint64_t location, qsizetype wordIndex);
+    /// Word hash ignoring ASCII case, seeded per process so that imported
+    /// entries cannot be chosen to collide.
+    static uint64_t wordHash(QStringView word);
+    /// Appends the entries that match at `location`, end on a word boundary and
+    /// stay inside `run`, with ranges relative to the run.
+    void tryEntries(const PronunciationList &entries, uint64_t location, qsizetype wordIndex, platform::Range run,
+                    AppliedPronunciationList &matches);
     const Index &indexFor(const PronunciationList &entries);
     bool isBoundedByAttachments(platform::Range run) const;
 
@@ -51,7 +59,6 @@ private:
     std::optional<QList<platform::Range>> m_words;
     std::unordered_map<const void *, Index> m_indexes;
     QString m_lowerWord;
-    AppliedPronunciationList m_candidates;
 };
 
 } // namespace orvane

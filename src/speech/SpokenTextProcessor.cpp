@@ -171,8 +171,11 @@ void SpokenTextProcessor::processText(const AttributedString &text)
     }
 
     m_processedText.clear();
-    m_processedText.reserve(static_cast<qsizetype>(text.length() + text.length() / 8 + 16));
+    m_processedText.reserve(static_cast<qsizetype>(text.length() + text.length() / 2 + 16));
+    // About as many replacements as the last pass made (a first pass guesses).
+    const size_t expectedModifications = std::max<size_t>(m_textModifications.size(), text.length() / 16);
     m_textModifications.clear();
+    m_textModifications.reserve(expectedModifications);
     m_textSegments.clear();
     m_languageRanges.clear();
     m_voiceRanges.clear();
@@ -380,22 +383,33 @@ const AppliedPronunciationList &SpokenTextProcessor::cachedCustomPronunciations(
 void SpokenTextProcessor::addSpokenTextByApplyingCustomPronunciations(Range range)
 {
     const AppliedPronunciationList &applied = cachedCustomPronunciations(range);
+    const QString &string = m_originalText.string();
+    // Most runs hold no "[": their pieces are then appended without searching.
+    const bool hasBracket = QStringView(string)
+                                .mid(static_cast<qsizetype>(range.location), static_cast<qsizetype>(range.length))
+                                .contains(QLatin1Char('['));
+    const auto addText = [&](uint64_t from, uint64_t to) {
+        if (hasBracket)
+            addSpokenTextByDisablingSpeechCommands(Range{from, to - from});
+        else
+            m_processedText.append(QStringView(string).mid(static_cast<qsizetype>(from), static_cast<qsizetype>(to - from)));
+    };
     uint64_t cursor = range.location;
     const uint64_t end = range.end();
     for (const AppliedPronunciation &match : applied) {
         const uint64_t start = range.location + match.range().location;
         // Matches come from the text of this very range; anything else (a stale
         // entry) is passed over rather than read outside the range.
-        if (start < cursor || match.range().length > end - start || !match.pronunciation())
+        if (start < cursor || start > end || match.range().length > end - start || !match.pronunciation())
             continue;
         if (start > cursor)
-            addSpokenTextByDisablingSpeechCommands(Range{cursor, start - cursor});
+            addText(cursor, start);
         appendModification(Range{start, match.range().length}, match.pronunciation()->customPronunciation(),
                            TextModificationTypeCustomPronunciation);
         cursor = start + match.range().length;
     }
     if (end > cursor)
-        addSpokenTextByDisablingSpeechCommands(Range{cursor, end - cursor});
+        addText(cursor, end);
 }
 
 void SpokenTextProcessor::addSpokenTextByDisablingSpeechCommands(Range range)

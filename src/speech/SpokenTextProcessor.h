@@ -221,17 +221,24 @@ private:
         uint64_t location;
         QString code;
     };
-    /// An open custom tag (the text being processed keeps it alive during the
-    /// pass) and whether it set a language or voice when it was pushed.
+    /// The speech settings of an open custom tag, read once when it is met.
     struct OpenedCustomTag {
-        const CustomTag *tag = nullptr;
-        bool definesVoiceOrLanguage = false;
+        bool languageEnabled = false;
+        bool voiceEnabled = false;
+        bool textModeEnabled = false;
+        bool rateEnabled = false;
+        bool volumeEnabled = false;
+        QString languageCode;
+        OVVoiceIdentifierPtr voiceIdentifier;
+        bool characterMode = false;
+        double rate = 0;
+        double volume = 0;
+        bool definesVoiceOrLanguage() const { return languageEnabled || voiceEnabled; }
     };
     using CustomEntry = OpenedTagInfo<OpenedCustomTag>;
     /// The innermost open custom tag with the property enabled, among those at or
     /// after `ownLocation` (every one without it).
-    const CustomEntry *customOverride(bool (CustomTagProperties::*enabled)() const,
-                                      std::optional<uint64_t> ownLocation) const;
+    const CustomEntry *customOverride(bool OpenedCustomTag::*enabled, std::optional<uint64_t> ownLocation) const;
     std::optional<VoiceSource> voiceSource();
     std::optional<LanguageSource> languageOverrideAgainst(const std::optional<OpenedTagInfo<QString>> &own);
     OVVoiceIdentifierPtr voiceInForce(const std::optional<VoiceSource> &voice,

@@ -64,7 +64,19 @@ SpokenTextProcessor::TagHandler SpokenTextProcessor::selectorForProcessingTag(co
         {LanguageTag::ClassName, &SpokenTextProcessor::processLanguageTag},
         {CustomTag::ClassName, &SpokenTextProcessor::processCustomTag},
     };
-    return handlers.value(tag->tagClass().name(), nullptr);
+    // Each class object is looked up by name once; a pass meets few classes
+    // many times. Used from one thread at a time per processor, but several
+    // processors (reading and an export) may run at once: the memo is per thread.
+    thread_local std::vector<std::pair<const ControlTagClass *, TagHandler>> memo;
+    const ControlTagClass *tagClass = &tag->tagClass();
+    for (const auto &[known, handler] : memo) {
+        if (known == tagClass)
+            return handler;
+    }
+    const TagHandler handler = handlers.value(tagClass->name(), nullptr);
+    if (memo.size() < 64)
+        memo.emplace_back(tagClass, handler);
+    return handler;
 }
 
 // Commands -------------------------------------------------------------------------
@@ -170,15 +182,14 @@ void SpokenTextProcessor::removeLanguageAt(size_t index)
 // Values in force ---------------------------------------------------------------------
 
 const SpokenTextProcessor::CustomEntry *
-SpokenTextProcessor::customOverride(bool (CustomTagProperties::*enabled)() const,
-                                    std::optional<uint64_t> ownLocation) const
+SpokenTextProcessor::customOverride(bool OpenedCustomTag::*enabled, std::optional<uint64_t> ownLocation) const
 {
     // The custom stack is in text order: stop at the first entry older than the
     // attribute's own entry.
     for (auto it = m_customStack.rbegin(); it != m_customStack.rend(); ++it) {
         if (ownLocation && it->location < *ownLocation)
             break;
-        if ((it->value.tag->*enabled)())
+        if (it->value.*enabled)
             return &*it;
     }
     return nullptr;
@@ -186,9 +197,9 @@ SpokenTextProcessor::customOverride(bool (CustomTagProperties::*enabled)() const
 
 std::optional<SpokenTextProcessor::VoiceSource> SpokenTextProcessor::voiceSource()
 {
-    const CustomEntry *custom = customOverride(&CustomTagProperties::isVoiceEnabled, topLocation(m_voiceStack));
+    const CustomEntry *custom = customOverride(&OpenedCustomTag::voiceEnabled, topLocation(m_voiceStack));
     if (custom)
-        return VoiceSource{custom->location, voiceFor(custom->value.tag->voiceIdentifier())->voiceIdentifier()};
+        return VoiceSource{custom->location, voiceFor(custom->value.voiceIdentifier)->voiceIdentifier()};
     if (!m_voiceStack.empty())
         return VoiceSource{m_voiceStack.back().location, m_voiceStack.back().value};
     return std::nullopt;
@@ -198,11 +209,11 @@ std::optional<SpokenTextProcessor::LanguageSource>
 SpokenTextProcessor::languageOverrideAgainst(const std::optional<OpenedTagInfo<QString>> &own)
 {
     const std::optional<uint64_t> ownLocation = own ? std::optional<uint64_t>(own->location) : std::nullopt;
-    const CustomEntry *custom = customOverride(&CustomTagProperties::isLanguageEnabled, ownLocation);
+    const CustomEntry *custom = customOverride(&OpenedCustomTag::languageEnabled, ownLocation);
     if (!custom)
         return std::nullopt;
     // Resolved as when the custom tag opened, so restoring it gives back the same code.
-    return LanguageSource{custom->location, languageFor(custom->value.tag->languageCode())->languageCode()};
+    return LanguageSource{custom->location, languageFor(custom->value.languageCode)->languageCode()};
 }
 
 OVVoiceIdentifierPtr SpokenTextProcessor::voiceOfLanguage(const QString &languageCode)
@@ -234,8 +245,8 @@ OVVoiceIdentifierPtr SpokenTextProcessor::voiceForOpenedLanguage(const QString &
 double SpokenTextProcessor::rateInForce()
 {
     const std::optional<uint64_t> own = topLocation(m_rateStack);
-    if (const CustomEntry *custom = customOverride(&CustomTagProperties::isRateEnabled, own))
-        return custom->value.tag->rate();
+    if (const CustomEntry *custom = customOverride(&OpenedCustomTag::rateEnabled, own))
+        return custom->value.rate;
     if (own)
         return m_rateStack.back().value;
     return languageFor(m_context->languageCode)->rate();
@@ -244,8 +255,8 @@ double SpokenTextProcessor::rateInForce()
 double SpokenTextProcessor::volumeInForce()
 {
     const std::optional<uint64_t> own = topLocation(m_volumeStack);
-    if (const CustomEntry *custom = customOverride(&CustomTagProperties::isVolumeEnabled, own))
-        return custom->value.tag->volume();
+    if (const CustomEntry *custom = customOverride(&OpenedCustomTag::volumeEnabled, own))
+        return custom->value.volume;
     if (own)
         return m_volumeStack.back().value;
     return languageFor(m_context->languageCode)->volume();
@@ -254,8 +265,8 @@ double SpokenTextProcessor::volumeInForce()
 bool SpokenTextProcessor::characterModeInForce() const
 {
     const std::optional<uint64_t> own = topLocation(m_textModeStack);
-    if (const CustomEntry *custom = customOverride(&CustomTagProperties::isTextModeEnabled, own))
-        return custom->value.tag->isCharacterByCharacterMode();
+    if (const CustomEntry *custom = customOverride(&OpenedCustomTag::textModeEnabled, own))
+        return custom->value.characterMode;
     if (own)
         return m_textModeStack.back().value;
     return defaultIsCharacterByCharacterMode();
@@ -444,12 +455,14 @@ QString SpokenTextProcessor::processCustomTag(const ControlTag &tag, Range range
     const auto *custom = dynamic_cast<const CustomTag *>(&tag);
     if (!custom)
         return {};
+    // The settings are read once (each read looks into the tag's value dictionary).
+    OpenedCustomTag settings;
+    settings.languageEnabled = custom->isLanguageEnabled();
+    settings.voiceEnabled = custom->isVoiceEnabled();
+    settings.textModeEnabled = custom->isTextModeEnabled();
+    settings.rateEnabled = custom->isRateEnabled();
+    settings.volumeEnabled = custom->isVolumeEnabled();
     const uint64_t location = range.location;
-    const bool languageEnabled = custom->isLanguageEnabled();
-    const bool voiceEnabled = custom->isVoiceEnabled();
-    const bool rateEnabled = custom->isRateEnabled();
-    const bool volumeEnabled = custom->isVolumeEnabled();
-    const bool modeEnabled = custom->isTextModeEnabled();
     bool voiceChanged = false;
     bool rateChanged = false;
     bool volumeChanged = false;
@@ -457,31 +470,41 @@ QString SpokenTextProcessor::processCustomTag(const ControlTag &tag, Range range
     QString commands;
 
     if (!isClosing(tag)) {
-        if (modeEnabled)
-            modeChanged = changeCharacterMode(custom->isCharacterByCharacterMode(), location);
-        if (rateEnabled)
-            rateChanged = changeRate(custom->rate(), location);
-        if (volumeEnabled)
-            volumeChanged = changeVolume(custom->volume(), location);
-        if (voiceEnabled)
-            voiceChanged = changeVoice(voiceFor(custom->voiceIdentifier())->voiceIdentifier(), location);
-        if (languageEnabled) {
+        if (settings.languageEnabled)
+            settings.languageCode = custom->languageCode();
+        if (settings.voiceEnabled)
+            settings.voiceIdentifier = custom->voiceIdentifier();
+        if (settings.textModeEnabled)
+            settings.characterMode = custom->isCharacterByCharacterMode();
+        if (settings.rateEnabled)
+            settings.rate = custom->rate();
+        if (settings.volumeEnabled)
+            settings.volume = custom->volume();
+
+        if (settings.textModeEnabled)
+            modeChanged = changeCharacterMode(settings.characterMode, location);
+        if (settings.rateEnabled)
+            rateChanged = changeRate(settings.rate, location);
+        if (settings.volumeEnabled)
+            volumeChanged = changeVolume(settings.volume, location);
+        if (settings.voiceEnabled)
+            voiceChanged = changeVoice(voiceFor(settings.voiceIdentifier)->voiceIdentifier(), location);
+        if (settings.languageEnabled) {
             // Chosen among the custom tags already open: this one is pushed after.
-            const QString code = languageFor(custom->languageCode())->languageCode();
+            const QString code = languageFor(settings.languageCode)->languageCode();
             const bool languageChanged = changeLanguage(code, location);
-            if (!voiceEnabled)
+            if (!settings.voiceEnabled)
                 voiceChanged = changeVoice(voiceForOpenedLanguage(code), location) || voiceChanged;
             if (languageChanged) {
-                if (!rateEnabled)
+                if (!settings.rateEnabled)
                     rateChanged = changeRate(rateInForce(), location) || rateChanged;
-                if (!volumeEnabled)
+                if (!settings.volumeEnabled)
                     volumeChanged = changeVolume(volumeInForce(), location) || volumeChanged;
             }
         }
-        const bool defines = languageEnabled || voiceEnabled;
-        if (defines)
+        if (settings.definesVoiceOrLanguage())
             ++m_customVoiceOrLanguageEntries;
-        m_customStack.push_back({location, OpenedCustomTag{custom, defines}, tag.tagId()});
+        m_customStack.push_back({location, settings, tag.tagId()});
         // The pause is kept even in skipped text: it is this tag's own setting.
         if (custom->isSilenceEnabled())
             commands += silenceCommand(custom->silence());
@@ -489,7 +512,7 @@ QString SpokenTextProcessor::processCustomTag(const ControlTag &tag, Range range
         const std::optional<size_t> opener = findOpener(m_customStack, tag.tagId());
         if (!opener)
             return {};
-        if (m_customStack[*opener].value.definesVoiceOrLanguage)
+        if (m_customStack[*opener].value.definesVoiceOrLanguage())
             --m_customVoiceOrLanguageEntries;
         m_customStack.erase(m_customStack.begin() + static_cast<std::ptrdiff_t>(*opener));
 
@@ -499,15 +522,15 @@ QString SpokenTextProcessor::processCustomTag(const ControlTag &tag, Range range
         std::optional<LanguageSource> languageSource = languageOverride;
         if (!languageSource && ownLanguage)
             languageSource = LanguageSource{ownLanguage->location, ownLanguage->value};
-        if (languageEnabled)
+        if (settings.languageEnabled)
             changeLanguage(languageSource ? languageSource->code : defaultLanguageCode(), location);
-        if (voiceEnabled || languageEnabled)
+        if (settings.voiceEnabled || settings.languageEnabled)
             voiceChanged = changeVoice(voiceInForce(voiceSource(), languageSource), location);
-        if (rateEnabled || languageEnabled)
+        if (settings.rateEnabled || settings.languageEnabled)
             rateChanged = changeRate(rateInForce(), location);
-        if (volumeEnabled || languageEnabled)
+        if (settings.volumeEnabled || settings.languageEnabled)
             volumeChanged = changeVolume(volumeInForce(), location);
-        if (modeEnabled)
+        if (settings.textModeEnabled)
             modeChanged = changeCharacterMode(characterModeInForce(), location);
     }
     commands += settingCommands(voiceChanged, rateChanged, volumeChanged, modeChanged);
