@@ -190,24 +190,33 @@ void SpeechController::stop()
     stopWithNotifyDelegateFlag(true);
 }
 
-void SpeechController::rewind()
+std::optional<bool> SpeechController::beginSeek(const char *command, SpeechControllerState own,
+                                                SpeechControllerState ownSilent, SpeechControllerState otherReading)
 {
-    if (!checkDelegate("rewind"))
-        return;
-    if (m_currentState == SpeechControllerStateRewind || m_currentState == SpeechControllerStateRewindWithoutReading) {
-        logBrokenPrecondition("state != Rewind && state != RewindWithoutReading");
-        return;
+    if (!checkDelegate(command))
+        return std::nullopt;
+    if (m_currentState == own || m_currentState == ownSilent) {
+        OV_LOG(QStringLiteral("SpeechController: precondition failed: %1 while already in that state.")
+                   .arg(QString::fromLatin1(command)));
+        return std::nullopt;
     }
     invalidateJumpToNextTextRangeTimer();
-    const bool reading =
-        m_currentState == SpeechControllerStatePlaying || m_currentState == SpeechControllerStateForward;
+    // Reading, for this command: playing, or seeking the other way aloud.
+    const bool reading = m_currentState == SpeechControllerStatePlaying || m_currentState == otherReading;
     if (reading && stopChannel() != SpeechNoError) {
         stopWithNotifyDelegateFlag(true);
-        return;
+        return std::nullopt;
     }
-    if (!prepareForCommand(SpeechPlayModeRewind))
+    return reading;
+}
+
+void SpeechController::rewind()
+{
+    const std::optional<bool> reading = beginSeek("rewind", SpeechControllerStateRewind,
+                                                  SpeechControllerStateRewindWithoutReading, SpeechControllerStateForward);
+    if (!reading || !prepareForCommand(SpeechPlayModeRewind))
         return;
-    if (reading) {
+    if (*reading) {
         if (!speakPreviousWord(m_currentPosition)) {
             stopWithNotifyDelegateFlag(true);
             return;
@@ -232,22 +241,11 @@ void SpeechController::rewind()
 
 void SpeechController::forward()
 {
-    if (!checkDelegate("forward"))
+    const std::optional<bool> reading = beginSeek("forward", SpeechControllerStateForward,
+                                                  SpeechControllerStateForwardWithoutReading, SpeechControllerStateRewind);
+    if (!reading || !prepareForCommand(SpeechPlayModeForward))
         return;
-    if (m_currentState == SpeechControllerStateForward || m_currentState == SpeechControllerStateForwardWithoutReading) {
-        logBrokenPrecondition("state != Forward && state != ForwardWithoutReading");
-        return;
-    }
-    invalidateJumpToNextTextRangeTimer();
-    const bool reading =
-        m_currentState == SpeechControllerStatePlaying || m_currentState == SpeechControllerStateRewind;
-    if (reading && stopChannel() != SpeechNoError) {
-        stopWithNotifyDelegateFlag(true);
-        return;
-    }
-    if (!prepareForCommand(SpeechPlayModeForward))
-        return;
-    if (reading) {
+    if (*reading) {
         if (!speakFromLocation(m_currentPosition)) {
             stopWithNotifyDelegateFlag(true);
             return;

@@ -159,6 +159,11 @@ private:
     void postStateChange();
 
     // Reading (SpeechController.cpp).
+    /// The start rewind and forward share: preconditions, the jump timer, the voice
+    /// stopped when reading. Whether the engine was reading; none when the command
+    /// ends here.
+    std::optional<bool> beginSeek(const char *command, SpeechControllerState own, SpeechControllerState ownSilent,
+                                  SpeechControllerState otherReading);
     void stopWithNotifyDelegateFlag(bool notify);
     /// Steps 1–5 shared by play, rewind and forward; false after a stop with report.
     bool prepareForCommand(SpeechPlayMode playMode);
