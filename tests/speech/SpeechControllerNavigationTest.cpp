@@ -186,6 +186,37 @@ TEST(SpeechControllerNavigation, pressesFurtherApartResumeEachTime)
     EXPECT_EQ(h.timers.createdTimers(), 2);
 }
 
+TEST(SpeechControllerNavigation, commandsEndAPendingJump)
+{
+    for (const char *command : {"stop", "play", "forward", "rewind", "chapter"}) {
+        SCOPED_TRACE(command);
+        SpeechControllerHarness h;
+        h.setText(chapters(), 20);
+        h.controller->play();
+        h.controller->gotoNextSentence();
+        ASSERT_EQ(h.timers.activeTimers(), 1);
+        const QString name = QString::fromLatin1(command);
+        if (name == QLatin1String("stop"))
+            h.controller->stop();
+        else if (name == QLatin1String("play"))
+            h.controller->play(); // not allowed while Playing, but a jump is pending:
+        else if (name == QLatin1String("forward"))
+            h.controller->forward();
+        else if (name == QLatin1String("rewind"))
+            h.controller->rewind();
+        else
+            h.controller->gotoBookmarkAtLocation(31);
+        if (name != QLatin1String("play")) {
+            EXPECT_EQ(h.timers.activeTimers(), 0);
+            const uint64_t position = h.controller->currentPosition();
+            h.timers.advance(1);
+            EXPECT_EQ(h.controller->currentPosition(), position); // nothing resumes later
+        } else {
+            EXPECT_EQ(h.timers.activeTimers(), 1); // the broken precondition changes nothing
+        }
+    }
+}
+
 TEST(SpeechControllerNavigation, nextSentenceInTheLastWhileReadingResumesAtTheStart)
 {
     SpeechControllerHarness h;

@@ -352,6 +352,36 @@ TEST(SpeechControllerReading, segmentsChainAcrossVoicesWithOneChannelPerVoiceRun
     EXPECT_FALSE(AutomaticTermination::reasons().contains(SpeechController::AutomaticTerminationReason));
 }
 
+TEST(SpeechControllerReading, rewindSpeaksEachWordInItsSegmentsVoiceAndPlayReadsOn)
+{
+    SpeechControllerHarness h;
+    TaggedText t;
+    t << std::make_shared<VoiceTag>(h.voiceId(QStringLiteral("Bernd")), ControlTagScopeGlobal) << "Eins zwei. "
+      << std::make_shared<VoiceTag>(h.voiceId(QStringLiteral("Ada")), ControlTagScopeGlobal) << "three four.";
+    const uint64_t four = uint64_t(t.text.string().indexOf(QStringLiteral("four")));
+    h.setText(t.text, four);
+    h.controller->play();
+    h.controller->rewind();
+    const auto spokeIn = [&](const char *word, const char *voice) {
+        return h.waitForRequest([&](const SynthesisRequest &r) {
+            return r.text == QLatin1String(word) && r.voiceName == QLatin1String(voice) &&
+                   std::abs(r.rate - SpeechController::RewindSpeakingRate) <= 1;
+        });
+    };
+    EXPECT_TRUE(spokeIn("three", "fake/en-US"));
+    ASSERT_TRUE(h.runUntil([&] { return h.delegate.rangeTexts().contains(QStringLiteral("zwei")); }));
+    EXPECT_TRUE(spokeIn("zwei", "fake/de"));
+    EXPECT_EQ(AutomaticTermination::reasons().count(SpeechController::AutomaticTerminationReason), 1);
+    // Releasing: read on normally from the word reached.
+    h.delegate.selection = Range{h.controller->currentPosition(), 0};
+    h.controller->play();
+    EXPECT_EQ(AutomaticTermination::reasons().count(SpeechController::AutomaticTerminationReason), 1);
+    EXPECT_TRUE(spoke(h, QStringLiteral("zwei.")));
+    ASSERT_TRUE(h.runToStop());
+    EXPECT_EQ(J(h.delegate.rangeTexts().mid(h.delegate.rangeTexts().size() - 3)), "zwei. | three | four.");
+    EXPECT_EQ(AutomaticTermination::reasons().count(SpeechController::AutomaticTerminationReason), 0);
+}
+
 TEST(SpeechControllerReading, oneVoiceKeepsOneChannelUnlessTheApplicationBecameActive)
 {
     SpeechControllerHarness h;
