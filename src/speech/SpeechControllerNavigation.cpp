@@ -293,7 +293,13 @@ Range SpeechController::highlightRangeForWord(Range word) const
         else
             range = current;
     }
-    return range.isNotFound() ? word : range;
+    if (range.isNotFound())
+        range = word;
+    // A length the engine reported beyond the text never reaches the delegate.
+    const uint64_t length = uint64_t(string.size());
+    range.location = std::min(range.location, length);
+    range.length = std::min(range.length, length - range.location);
+    return range;
 }
 
 // Word reports -------------------------------------------------------------------------------------

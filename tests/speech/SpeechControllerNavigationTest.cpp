@@ -386,3 +386,19 @@ TEST(SpeechControllerWordReports, aDelegateThatStopsInsideAReportEndsReadingClea
     h.runAudio(300);
     EXPECT_EQ(J(h.delegate.events), "start | range 0+5 | stop");
 }
+
+TEST(SpeechControllerWordReports, reportsBeyondTheTextAreClippedOrDropped)
+{
+    SpeechControllerHarness h;
+    h.setText(QStringLiteral("Short text."), 6);
+    h.controller->play();
+    auto *channel = const_cast<TTSChannel *>(h.controller->speechChannel());
+    ASSERT_TRUE(channel);
+    h.delegate.events.clear();
+    // Engine word ranges are in the spoken string, which starts at the position.
+    h.controller->TTSChannelWillSpeakWordAtRange(channel, Range{0, 500});
+    h.controller->TTSChannelWillSpeakWordAtRange(channel, Range{10000, 3});
+    h.controller->TTSChannelWillSpeakWordAtRange(nullptr, Range{0, 4}); // not our channel
+    EXPECT_EQ(J(h.delegate.only(QStringLiteral("range"))), "range 6+5");
+    EXPECT_EQ(h.controller->state(), SpeechControllerStatePlaying);
+}
