@@ -1,9 +1,11 @@
 // The spoken-text processor over a 1 MB tagged document (a tag every ~100
 // characters, custom pronunciations for 200 words) beside one ICU word-break
 // pass over the same text, measured in the same run:
-//  - Baseline/IcuWordBreak1MB: a word break iterator walked over the whole text;
-//  - Processor/Process1MB: a new processor made (and so one pass run) each time.
-// The goal is a processor time of at most three times the baseline.
+//  - Baseline_IcuWordBreak1MB: a word break iterator walked over the whole text;
+//  - Processor_Process1MB: a new processor made (and so one pass run) each time.
+// Argument 0 is natural text (about one word in twenty replaced), 1 a dense
+// case (one word in three replaced). The goal is a processor time of at most
+// three times the baseline.
 #include <benchmark/benchmark.h>
 
 #include <unicode/brkiter.h>
@@ -24,6 +26,7 @@
 #include "tags/VoiceTag.h"
 #include "tags/VolumeTag.h"
 
+#include <cmath>
 #include <memory>
 
 using namespace orvane;
@@ -84,16 +87,18 @@ struct Lcg {
     uint32_t below(uint32_t n) { return (next() >> 8) % n; }
 };
 
-QStringList vocabulary()
+/// Distinct pseudo-words of two to four syllables.
+QStringList vocabulary(int size)
 {
     static const char *syllables[] = {"ka", "lo", "mi", "ren", "tu", "sa", "vel", "do", "ri", "an",
                                       "bo", "ne", "qui", "sto", "fa", "lem", "or", "pi", "zu", "ha"};
     QStringList words;
-    for (int a = 0; a < 20 && words.size() < 600; ++a)
-        for (int b = 0; b < 20 && words.size() < 600; ++b)
-            for (int c = 0; c < 2 && words.size() < 600; ++c)
-                words << QString::fromLatin1(syllables[a]) + QString::fromLatin1(syllables[b]) +
-                             (c ? QString::fromLatin1(syllables[(a + b) % 20]) : QString());
+    for (int n = 0; words.size() < size; ++n) {
+        QString word;
+        for (int k = n + 400; k > 0; k /= 20)
+            word += QString::fromLatin1(syllables[k % 20]);
+        words << word;
+    }
     return words;
 }
 
@@ -103,17 +108,34 @@ struct Document {
     std::shared_ptr<BenchPronunciations> pronunciations = std::make_shared<BenchPronunciations>();
 };
 
+Document makeDocument(bool dense);
+
 /// About 1 MB of UTF-16 text: sentences of pseudo-words with paragraphs, a tag
 /// every ~100 characters (global tags, local pairs closed at the next tag place,
 /// skips, silences, voices, languages and custom tags), and an entry for each of
 /// 200 words of the vocabulary.
-Document &document()
+///
+/// Natural text (`dense` false): 4000 words with Zipf-like frequencies (a word's
+/// rank drawn log-uniformly), entries for every 20th rank from the 10th on, so
+/// that about one word in twenty is replaced. Dense text (`dense` true): 600
+/// words drawn evenly, entries for every third, so a third of all words are
+/// replaced.
+Document &document(bool dense)
 {
-    static Document doc = [] {
+    static Document docs[2] = {makeDocument(false), makeDocument(true)};
+    return docs[dense ? 1 : 0];
+}
+
+Document makeDocument(bool dense)
+{
+    {
         Document d;
-        const QStringList words = vocabulary();
-        for (int i = 0; i < 200; ++i)
-            d.pronunciations->entries << Pronunciation::create(words.at(i * 3), words.at(i * 3).toUpper() + QStringLiteral(" x"), nullptr);
+        const int vocabularySize = dense ? 600 : 4000;
+        const QStringList words = vocabulary(vocabularySize);
+        for (int i = 0; i < 200; ++i) {
+            const QString &word = words.at(dense ? i * 3 : 10 + i * 20);
+            d.pronunciations->entries << Pronunciation::create(word, word.toUpper() + QStringLiteral(" x"), nullptr);
+        }
         auto customTemplate = std::make_shared<CustomTagTemplate>();
         customTemplate->setTextModeEnabled(false);
         customTemplate->setRateEnabled(true);
@@ -146,7 +168,10 @@ Document &document()
         while (d.text.length() + uint64_t(piece.size()) < 1024 * 1024) {
             const int length = 4 + int(random.below(12));
             for (int w = 0; w < length; ++w) {
-                piece += words.at(int(random.below(uint32_t(words.size()))));
+                const double u = double(random.below(1u << 20)) / double(1u << 20);
+                const int rank = dense ? int(random.below(uint32_t(vocabularySize)))
+                                       : std::min(vocabularySize - 1, int(std::pow(double(vocabularySize), u)) - 1);
+                piece += words.at(rank);
                 piece += w + 1 == length ? (random.below(8) == 0 ? QStringLiteral(".\n") : QStringLiteral(". "))
                                          : (random.below(10) == 0 ? QStringLiteral(", ") : QStringLiteral(" "));
                 if (++sinceTag * 7 < 100)
@@ -172,13 +197,13 @@ Document &document()
         }
         flush();
         return d;
-    }();
-    return doc;
+    }
+}
 }
 
 void Baseline_IcuWordBreak1MB(benchmark::State &state)
 {
-    const QString &text = document().text.string();
+    const QString &text = document(state.range(0) != 0).text.string();
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> words(icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
     for (auto _ : state) {
@@ -196,7 +221,7 @@ void Baseline_IcuWordBreak1MB(benchmark::State &state)
 
 void Processor_Process1MB(benchmark::State &state)
 {
-    Document &d = document();
+    Document &d = document(state.range(0) != 0);
     for (auto _ : state) {
         auto processor = SpokenTextProcessor::create(&d.text, SpeechPlayModeNormal, false, false, d.voices, d.pronunciations);
         benchmark::DoNotOptimize(processor->processedText().size());
@@ -206,22 +231,21 @@ void Processor_Process1MB(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * d.text.string().size() * 2);
 }
 
-} // namespace
-
 /// The same document without custom pronunciations: the share of the pass that
 /// is not pronunciation matching.
 void Processor_Process1MBWithoutPronunciations(benchmark::State &state)
 {
-    Document &d = document();
+    Document &d = document(state.range(0) != 0);
     for (auto _ : state) {
         auto processor = SpokenTextProcessor::create(&d.text, SpeechPlayModeNormal, false, false, d.voices, nullptr);
         benchmark::DoNotOptimize(processor->processedText().size());
     }
 }
 
-BENCHMARK(Baseline_IcuWordBreak1MB)->Unit(benchmark::kMillisecond);
-BENCHMARK(Processor_Process1MB)->Unit(benchmark::kMillisecond);
-BENCHMARK(Processor_Process1MBWithoutPronunciations)->Unit(benchmark::kMillisecond);
+// Argument 0: natural text; 1: dense replacements.
+BENCHMARK(Baseline_IcuWordBreak1MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Processor_Process1MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Processor_Process1MBWithoutPronunciations)->Arg(0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

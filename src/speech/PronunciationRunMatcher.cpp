@@ -16,14 +16,34 @@ namespace {
 
 /// Whether a match ending at `end` ends at a word's end or between words: the
 /// first word from `current` on that ends after `end` must not start before it.
-bool endsOnWordBoundary(uint64_t end, const QList<Range> &words, qsizetype current)
+bool endsOnWordBoundary(uint64_t end, const std::vector<Range> &words, size_t current)
 {
-    for (qsizetype i = std::max<qsizetype>(current, 0); i < words.size(); ++i) {
-        const Range word = words.at(i);
+    for (size_t i = current; i < words.size(); ++i) {
+        const Range word = words[i];
         if (end < word.end())
             return end <= word.location;
         if (end == word.end())
             return true;
+    }
+    return true;
+}
+
+/// `text` equals `original`, ignoring case when asked; ASCII texts are compared
+/// here, others by Qt's comparison.
+bool sameText(QStringView text, const QString &original, Qt::CaseSensitivity cs)
+{
+    if (cs == Qt::CaseSensitive)
+        return text == QStringView(original);
+    const QChar *a = text.data();
+    const QChar *b = original.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return text.compare(original, Qt::CaseInsensitive) == 0;
+        x = x >= u'A' && x <= u'Z' ? char16_t(x + 32) : x;
+        y = y >= u'A' && y <= u'Z' ? char16_t(y + 32) : y;
+        if (x != y)
+            return false;
     }
     return true;
 }
@@ -42,9 +62,22 @@ uint64_t PronunciationRunMatcher::wordHash(QStringView word)
     return hash ^ (hash >> 29);
 }
 
+size_t PronunciationRunMatcher::signatureBit(QStringView word)
+{
+    if (word.isEmpty())
+        return 0;
+    const auto fold = [](char16_t u) { return uint64_t(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u); };
+    const uint64_t signature = (fold(word.front().unicode()) << 32) ^ (fold(word.back().unicode()) << 8) ^
+                               uint64_t(word.size());
+    return size_t((signature * 0x9E3779B97F4A7C15ull) >> 48); // 16 bits
+}
+
 const PronunciationList *PronunciationRunMatcher::Index::find(QStringView word) const
 {
     if (table.empty())
+        return nullptr;
+    const size_t bit = signatureBit(word);
+    if (!(signatures[bit / 64] & (uint64_t(1) << (bit % 64))))
         return nullptr;
     const size_t mask = table.size() - 1;
     for (size_t i = wordHash(word) & mask;; i = (i + 1) & mask) {
@@ -65,7 +98,7 @@ const PronunciationList *PronunciationRunMatcher::Index::find(QStringView word) 
     }
 }
 
-void PronunciationRunMatcher::tryEntries(const PronunciationList &entries, uint64_t location, qsizetype wordIndex,
+void PronunciationRunMatcher::tryEntries(const PronunciationList &entries, uint64_t location, size_t wordIndex,
                                          Range run, AppliedPronunciationList &matches)
 {
     const QStringView rest = QStringView(m_text).mid(static_cast<qsizetype>(location));
@@ -74,7 +107,7 @@ void PronunciationRunMatcher::tryEntries(const PronunciationList &entries, uint6
         if (original.isEmpty() || original.size() > rest.size())
             continue;
         const Qt::CaseSensitivity cs = entry->isCaseInsensitive() ? Qt::CaseInsensitive : Qt::CaseSensitive;
-        if (rest.first(original.size()).compare(original, cs) != 0)
+        if (!sameText(rest.first(original.size()), original, cs))
             continue;
         // Matches of the run's own string cannot reach past it.
         const uint64_t end = location + static_cast<uint64_t>(original.size());
@@ -111,11 +144,14 @@ const PronunciationRunMatcher::Index &PronunciationRunMatcher::indexFor(const Pr
         while (size < size_t(index.keys.size()) * 4)
             size *= 2;
         index.table.assign(size, 0);
+        index.signatures.assign(65536 / 64, 0);
         for (qsizetype k = 0; k < index.keys.size(); ++k) {
             size_t i = wordHash(index.keys.at(k)) & (size - 1);
             while (index.table[i] != 0)
                 i = (i + 1) & (size - 1);
             index.table[i] = uint32_t(k + 1);
+            const size_t bit = signatureBit(index.keys.at(k));
+            index.signatures[bit / 64] |= uint64_t(1) << (bit % 64);
         }
     }
     return m_indexes.emplace(key, std::move(index)).first->second;
@@ -141,15 +177,15 @@ AppliedPronunciationList PronunciationRunMatcher::match(const PronunciationList 
     }
     if (!m_words) {
         m_words.emplace();
-        m_words->reserve(m_text.size() / 6);
+        m_words->reserve(static_cast<size_t>(m_text.size() / 6));
         platform::TextBoundaries::enumerate(m_text, Range{0, static_cast<uint64_t>(m_text.size())},
                                             platform::TextUnit::Words, platform::TextDirection::Forward,
                                             [this](const platform::TextSegment &word) {
-                                                m_words->append(word.range);
+                                                m_words->push_back(word.range);
                                                 return true;
                                             });
     }
-    const QList<Range> &words = *m_words;
+    const std::vector<Range> &words = *m_words;
     const Index &index = indexFor(entries);
 
     // The same walk as over the run's own string: entries that begin with a word
@@ -157,9 +193,10 @@ AppliedPronunciationList PronunciationRunMatcher::match(const PronunciationList 
     const auto first = std::lower_bound(words.begin(), words.end(), run.location,
                                         [](const Range &w, uint64_t l) { return w.location < l; });
     AppliedPronunciationList matches;
+    matches.reserve(16);
     uint64_t scan = run.location;
-    for (qsizetype i = first - words.begin(); i < words.size() && words.at(i).end() <= run.end(); ++i) {
-        const Range word = words.at(i);
+    for (size_t i = static_cast<size_t>(first - words.begin()); i < words.size() && words[i].end() <= run.end(); ++i) {
+        const Range word = words[i];
         if (!index.unkeyed.isEmpty()) {
             for (uint64_t position = scan; position < word.location; ++position) {
                 if (!m_text.at(static_cast<qsizetype>(position)).isSpace())

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace orvane {
 
@@ -41,6 +42,9 @@ private:
         std::vector<PronunciationList> lists;
         /// Key index + 1 per slot, 0 for a free slot; a power of two in size.
         std::vector<uint32_t> table;
+        /// A bit per (first letter, last letter, length) signature of the keys:
+        /// most words of a text are turned away here without hashing them.
+        std::vector<uint64_t> signatures;
         PronunciationList unkeyed;
         /// The entries whose first word is `word` (already lower case); null when none.
         const PronunciationList *find(QStringView word) const;
@@ -48,15 +52,17 @@ private:
     /// Word hash ignoring ASCII case, seeded per process so that imported
     /// entries cannot be chosen to collide.
     static uint64_t wordHash(QStringView word);
+    /// The bit of a word's signature, ASCII capitals folded.
+    static size_t signatureBit(QStringView word);
     /// Appends the entries that match at `location`, end on a word boundary and
     /// stay inside `run`, with ranges relative to the run.
-    void tryEntries(const PronunciationList &entries, uint64_t location, qsizetype wordIndex, platform::Range run,
+    void tryEntries(const PronunciationList &entries, uint64_t location, size_t wordIndex, platform::Range run,
                     AppliedPronunciationList &matches);
     const Index &indexFor(const PronunciationList &entries);
     bool isBoundedByAttachments(platform::Range run) const;
 
     const QString &m_text;
-    std::optional<QList<platform::Range>> m_words;
+    std::optional<std::vector<platform::Range>> m_words;
     std::unordered_map<const void *, Index> m_indexes;
     QString m_lowerWord;
 };

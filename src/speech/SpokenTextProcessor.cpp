@@ -106,8 +106,14 @@ TTSLanguagePtr SpokenTextProcessor::languageFor(const QString &languageCode)
 {
     if (languageCode.isEmpty())
         return m_defaultLanguage;
-    if (const auto it = m_cachedLanguages.constFind(languageCode); it != m_cachedLanguages.constEnd())
+    // Most lookups ask again for the language in force.
+    if (m_lastLanguage && languageCode == m_lastLanguageCode)
+        return m_lastLanguage;
+    if (const auto it = m_cachedLanguages.constFind(languageCode); it != m_cachedLanguages.constEnd()) {
+        m_lastLanguageCode = languageCode;
+        m_lastLanguage = *it;
         return *it;
+    }
     TTSLanguagePtr language = m_voices->languageForLanguageCode(languageCode);
     // A language record always has a voice; one whose voice has no identifier
     // could not be spoken, so it counts as not installed.
@@ -202,6 +208,8 @@ void SpokenTextProcessor::processText(const AttributedString &text)
     m_customVoiceOrLanguageEntries = 0;
     m_passPronunciations.clear();
     m_passPronunciationsVoice.reset();
+    m_passPronunciationsVoiceIdentifier.reset();
+    m_passVoice.reset();
     m_passPronunciationsList.clear();
     m_pronunciationMatcher.reset();
     m_originalText = text;
@@ -252,9 +260,13 @@ void SpokenTextProcessor::processText(const AttributedString &text)
     m_customStack.clear();
     m_taggedLanguageEntries = 0;
     m_customVoiceOrLanguageEntries = 0;
+    m_rateCommands.clear();
+    m_volumeCommands.clear();
     m_pendingLanguageSegments.clear();
     m_passPronunciations.clear();
     m_passPronunciationsVoice.reset();
+    m_passPronunciationsVoiceIdentifier.reset();
+    m_passVoice.reset();
     m_passPronunciationsList.clear();
     m_pronunciationMatcher.reset();
 }
@@ -357,7 +369,12 @@ const AppliedPronunciationList &SpokenTextProcessor::cachedCustomPronunciations(
         return at->applied;
     AppliedPronunciationList applied;
     if (m_pronunciations) {
-        const TTSVoicePtr voice = voiceFor(m_context->voiceIdentifier);
+        // The voice changes only at tags: most runs are read with the voice of the last one.
+        if (m_context->voiceIdentifier != m_passPronunciationsVoiceIdentifier) {
+            m_passPronunciationsVoiceIdentifier = m_context->voiceIdentifier;
+            m_passVoice = voiceFor(m_context->voiceIdentifier);
+        }
+        const TTSVoicePtr &voice = m_passVoice;
         if (voice != m_passPronunciationsVoice) {
             m_passPronunciationsVoice = voice;
             auto found = m_passPronunciations.find(voice);

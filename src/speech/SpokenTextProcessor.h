@@ -313,6 +313,8 @@ private:
     /// read once per pass, and those of the voice asked for last.
     std::unordered_map<TTSVoicePtr, PronunciationList> m_passPronunciations;
     TTSVoicePtr m_passPronunciationsVoice;
+    OVVoiceIdentifierPtr m_passPronunciationsVoiceIdentifier;
+    TTSVoicePtr m_passVoice;
     PronunciationList m_passPronunciationsList;
     std::unique_ptr<PronunciationRunMatcher> m_pronunciationMatcher;
 
@@ -322,6 +324,11 @@ private:
     // text stays the same).
     TTSLanguagePtr m_defaultLanguage;
     QHash<QString, TTSLanguagePtr> m_cachedLanguages;
+    QString m_lastLanguageCode;
+    TTSLanguagePtr m_lastLanguage;
+    /// Formatted rate and volume commands by value, for the pass.
+    mutable QHash<quint64, QString> m_rateCommands;
+    mutable QHash<quint64, QString> m_volumeCommands;
     QHash<QString, TTSVoicePtr> m_cachedVoices;
     std::optional<QList<LanguageSegment>> m_cachedLanguageSegments;
     /// Matches by original range, sorted by range (runs come in text order, so

@@ -19,6 +19,8 @@
 
 #include <QHash>
 
+#include <bit>
+
 namespace orvane {
 
 using platform::Range;
@@ -84,12 +86,21 @@ SpokenTextProcessor::TagHandler SpokenTextProcessor::selectorForProcessingTag(co
 QString SpokenTextProcessor::rateCommand() const
 {
     const double rate = m_context->playMode == SpeechPlayModeForward ? m_context->rate * 2 : m_context->rate;
-    return QStringLiteral("[[rate ") + QString::number(rate, 'f', 6) + QStringLiteral("]]");
+    const quint64 key = std::bit_cast<quint64>(rate);
+    auto it = m_rateCommands.find(key);
+    if (it == m_rateCommands.end())
+        it = m_rateCommands.insert(key, QStringLiteral("[[rate ") + QString::number(rate, 'f', 6) + QStringLiteral("]]"));
+    return *it;
 }
 
 QString SpokenTextProcessor::volumeCommand() const
 {
-    return QStringLiteral("[[volm ") + QString::number(m_context->volume, 'f', 6) + QStringLiteral("]]");
+    const double volume = m_context->volume;
+    const quint64 key = std::bit_cast<quint64>(volume);
+    auto it = m_volumeCommands.find(key);
+    if (it == m_volumeCommands.end())
+        it = m_volumeCommands.insert(key, QStringLiteral("[[volm ") + QString::number(volume, 'f', 6) + QStringLiteral("]]"));
+    return *it;
 }
 
 QString SpokenTextProcessor::characterModeCommand() const
