@@ -1,5 +1,6 @@
 #include "PropertyList.h"
 
+#include "BinaryPropertyList.h"
 #include "PropertyListScan.h"
 
 #include <QFile>
@@ -415,21 +416,23 @@ std::optional<PropertyList> PropertyList::fromBytes(const QByteArray &bytes, For
         return std::nullopt;
     }
     const bool binary = plist_is_binary(bytes.constData(), uint32_t(bytes.size())) != 0;
-    // libplist recurses without a limit and copies shared binary objects, so the
-    // shape of the input is checked before it is handed over.
+    // Both parsers recurse, libplist without a limit, so the shape of the input
+    // (depth, cycles, values counted with shared objects expanded) is checked first.
     const bool shapeOk = binary ? PropertyListScan::binaryShapeOk(bytes, maxDepth, maxNodes)
                                 : PropertyListScan::xmlShapeOk(bytes, maxDepth, maxNodes);
     if (!shapeOk) {
         fail(error, 3, QStringLiteral("The property list is malformed, nested too deeply or too large."));
         return std::nullopt;
     }
-    plist_t root = nullptr;
-    if (binary)
-        plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
-    else
+    std::optional<PropertyList> result;
+    if (binary) {
+        result = BinaryPropertyList::read(bytes);
+    } else {
+        plist_t root = nullptr;
         plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
-    PlistPtr owner(root);
-    auto result = fromNode(root, 0);
+        PlistPtr owner(root);
+        result = fromNode(root, 0);
+    }
     if (!result) {
         fail(error, 4, QStringLiteral("The property list could not be read."));
         return std::nullopt;
@@ -442,6 +445,12 @@ std::optional<PropertyList> PropertyList::fromBytes(const QByteArray &bytes, For
 std::optional<QByteArray> PropertyList::toBytes(Format format, Error *error) const
 {
     QString why;
+    if (format == Format::Binary) {
+        auto bytes = BinaryPropertyList::write(*this, &why);
+        if (!bytes)
+            fail(error, 5, QStringLiteral("The property list could not be written: %1.").arg(why));
+        return bytes;
+    }
     PlistPtr root(toNode(*this, 0, &why));
     if (!root) {
         fail(error, 5, QStringLiteral("The property list could not be written: %1.").arg(why));
@@ -449,19 +458,13 @@ std::optional<QByteArray> PropertyList::toBytes(Format format, Error *error) con
     }
     char *out = nullptr;
     uint32_t length = 0;
-    if (format == Format::Binary)
-        plist_to_bin(root.get(), &out, &length);
-    else
-        plist_to_xml(root.get(), &out, &length);
+    plist_to_xml(root.get(), &out, &length);
     if (!out) {
         fail(error, 5, QStringLiteral("The property list could not be written."));
         return std::nullopt;
     }
     QByteArray bytes(out, qsizetype(length));
-    if (format == Format::Binary)
-        plist_to_bin_free(out);
-    else
-        plist_to_xml_free(out);
+    plist_to_xml_free(out);
     return bytes;
 }
 

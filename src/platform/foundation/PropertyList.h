@@ -1,7 +1,8 @@
 #pragma once
 // A property-list value (the tree of bool, integer, real, string, data, date,
-// array, dictionary and UID values) with reading and writing of the XML and
-// binary forms through libplist, and conversion to and from QVariant.
+// array, dictionary and UID values) with reading and writing of the XML form
+// through libplist, of the binary form by our own BinaryPropertyList, and
+// conversion to and from QVariant.
 //
 // Dates keep microseconds in the binary form, whole seconds in the XML form.
 // Dictionaries are ordered by key (QMap), so writing the same value always gives
@@ -126,6 +127,8 @@ public:
     friend bool operator!=(const PropertyList &a, const PropertyList &b) { return !(a == b); }
 
 private:
+    friend class BinaryPropertyList;
+
     struct Integer {
         quint64 bits = 0;
         bool isUnsigned = false;

@@ -74,8 +74,8 @@ private:
         return true;
     }
 
-    // libplist aborts on a dictionary key with a NUL character in it, so such
-    // keys are refused here. Keys are ASCII (0x5n) or UTF-16 (0x6n) strings.
+    // A dictionary key with a NUL character in it could not be written back, so
+    // such keys are refused here. Keys are ASCII (0x5n) or UTF-16 (0x6n) strings.
     bool keyOk(quint64 index) const
     {
         quint64 offset = readBigEndian(m_table + index * m_offsetSize, m_offsetSize);
@@ -83,7 +83,7 @@ private:
             return false;
         const uchar kind = m_data[offset] >> 4;
         if (kind != 0x5 && kind != 0x6)
-            return true; // not a string: libplist refuses it itself
+            return true; // not a string: the parser refuses it itself
         quint64 count = 0;
         if (!containerCount(offset, count))
             return false;

@@ -1,8 +1,8 @@
 #pragma once
-// Checks on raw property-list bytes made before libplist sees them: libplist
-// parses nesting recursively without a limit and expands every shared object of
-// a binary file into its own copy, so deep or self-multiplying input must be
-// refused first.
+// Checks on raw property-list bytes made before they are parsed: the parsers
+// recurse over nesting, and every shared object of a binary file counts once
+// per reference in the value read, so deep, cyclic or self-multiplying input
+// must be refused first.
 #include <QByteArray>
 
 namespace orvane::platform {
@@ -13,7 +13,7 @@ public:
     /// A binary ("bplist00") file whose trailer, offset table and container
     /// references are in bounds, with no reference cycle, no nesting deeper than
     /// maxDepth, at most maxNodes values once shared objects are expanded, and no
-    /// dictionary key with a NUL character (libplist aborts on those).
+    /// dictionary key with a NUL character (such a key could not be written back).
     static bool binaryShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes);
     /// An XML file of at most maxNodes elements whose <array>/<dict> nesting
     /// stays within maxDepth, without NUL bytes or character references to NUL.

@@ -1,0 +1,622 @@
+#include "BinaryPropertyList.h"
+
+#include <QHash>
+#include <QTimeZone>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace orvane::platform {
+
+namespace {
+
+constexpr qint64 unixSecondsAt2001 = 978307200;
+constexpr qsizetype headerSize = 8;
+constexpr qsizetype trailerSize = 32;
+// About ±3 million years: far beyond any real date, small enough to stay exact in milliseconds.
+constexpr double maxDateSeconds = 1e14;
+
+enum Marker : uchar {
+    MarkerFalse = 0x08,
+    MarkerTrue = 0x09,
+    MarkerInteger = 0x10,
+    MarkerReal = 0x20,
+    MarkerDate = 0x33,
+    MarkerData = 0x40,
+    MarkerAscii = 0x50,
+    MarkerUtf16 = 0x60,
+    MarkerUid = 0x80,
+    MarkerArray = 0xA0,
+    MarkerDictionary = 0xD0,
+};
+
+// The fewest of 1, 2, 3, 4 or 8 bytes that hold value (references and offsets
+// use 3 bytes; integers and UIDs take 4 instead).
+int neededBytes(quint64 value)
+{
+    if (value <= 0xFF)
+        return 1;
+    if (value <= 0xFFFF)
+        return 2;
+    if (value <= 0xFFFFFF)
+        return 3;
+    if (value <= 0xFFFFFFFF)
+        return 4;
+    return 8;
+}
+
+int log2Size(int size)
+{
+    return size == 8 ? 3 : size == 4 ? 2 : size == 2 ? 1 : 0;
+}
+
+quint64 realBits(double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+quint64 readBigEndian(const uchar *p, int size)
+{
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- writing
+
+class BinaryPropertyList::Writer
+{
+public:
+    std::optional<QByteArray> run(const PropertyList &root, QString *why)
+    {
+        m_why = why;
+        if (flatten(root, 0) < 0)
+            return std::nullopt;
+        return serialize();
+    }
+
+private:
+    enum class Kind : uchar { Bool, Integer, Real, Date, String, Key, Data, Uid, Array, Dictionary };
+    struct Object {
+        Kind kind;
+        const PropertyList *value = nullptr; // not for keys
+        const QString *text = nullptr; // strings and keys
+        double date = 0;
+        qsizetype refStart = 0;
+        qsizetype refCount = 0; // references (a dictionary has two per entry)
+    };
+
+    qint64 refuse(const QString &why)
+    {
+        *m_why = why;
+        return -1;
+    }
+
+    qint64 add(Object object)
+    {
+        m_objects.push_back(object);
+        return qint64(m_objects.size() - 1);
+    }
+
+    // One entry per distinct value in a uniquing table.
+    template <class Key>
+    qint64 unique(QHash<Key, qint64> &table, const Key &key, const Object &object)
+    {
+        auto it = table.find(key);
+        if (it != table.end())
+            return it.value();
+        const qint64 index = add(object);
+        table.insert(key, index);
+        return index;
+    }
+
+    // The object table in depth-first order; the index of value's object, or -1.
+    qint64 flatten(const PropertyList &value, int depth)
+    {
+        if (depth > PropertyList::maxDepth)
+            return refuse(QStringLiteral("nesting too deep"));
+        const auto &v = value.m_value;
+        switch (value.type()) {
+        case PropertyList::Type::None:
+            return refuse(QStringLiteral("a none value cannot be written"));
+        case PropertyList::Type::Boolean: {
+            qint64 &slot = m_bools[std::get<bool>(v) ? 1 : 0];
+            if (slot < 0)
+                slot = add({Kind::Bool, &value});
+            return slot;
+        }
+        case PropertyList::Type::Integer:
+            return unique(m_integers, std::get<PropertyList::Integer>(v).bits, {Kind::Integer, &value});
+        case PropertyList::Type::Real:
+            return unique(m_reals, realBits(std::get<double>(v)), {Kind::Real, &value});
+        case PropertyList::Type::Date: {
+            const qint64 ms = std::get<QDateTime>(v).toMSecsSinceEpoch() - unixSecondsAt2001 * 1000;
+            qint64 sec = ms / 1000, rest = ms % 1000;
+            if (rest < 0) {
+                --sec;
+                rest += 1000;
+            }
+            if (sec < std::numeric_limits<int32_t>::min() || sec > std::numeric_limits<int32_t>::max())
+                return refuse(QStringLiteral("a date is outside the range the files can hold"));
+            // Seconds plus microseconds, summed as doubles the way the files have always had them.
+            Object object{Kind::Date, &value};
+            object.date = double(int32_t(sec)) + double(int32_t(rest * 1000)) / 1000000;
+            return unique(m_dates, realBits(object.date), object);
+        }
+        case PropertyList::Type::String: {
+            const QString &text = std::get<QString>(v);
+            if (text.contains(QChar(0)))
+                return refuse(QStringLiteral("a string contains a NUL character"));
+            Object object{Kind::String, &value};
+            object.text = &text;
+            return unique(m_strings, text, object);
+        }
+        case PropertyList::Type::Data:
+            return add({Kind::Data, &value});
+        case PropertyList::Type::Uid:
+            return unique(m_uids, std::get<PropertyList::UidValue>(v).value, {Kind::Uid, &value});
+        case PropertyList::Type::Array: {
+            const auto &items = std::get<PropertyList::Array>(v);
+            Object object{Kind::Array, &value};
+            object.refStart = qsizetype(m_refs.size());
+            object.refCount = items.size();
+            const qint64 index = add(object);
+            m_refs.resize(m_refs.size() + size_t(items.size()));
+            qsizetype slot = object.refStart;
+            for (const PropertyList &item : items) {
+                const qint64 child = flatten(item, depth + 1);
+                if (child < 0)
+                    return -1;
+                m_refs[size_t(slot++)] = quint64(child);
+            }
+            return index;
+        }
+        case PropertyList::Type::Dictionary: {
+            const auto &entries = std::get<PropertyList::Dictionary>(v);
+            Object object{Kind::Dictionary, &value};
+            object.refStart = qsizetype(m_refs.size());
+            object.refCount = entries.size() * 2;
+            const qint64 index = add(object);
+            m_refs.resize(m_refs.size() + size_t(object.refCount));
+            qsizetype slot = object.refStart;
+            for (auto it = entries.cbegin(); it != entries.cend(); ++it, ++slot) {
+                if (it.key().contains(QChar(0)))
+                    return refuse(QStringLiteral("a dictionary key contains a NUL character"));
+                Object key{Kind::Key};
+                key.text = &it.key();
+                m_refs[size_t(slot)] = quint64(unique(m_keys, it.key(), key));
+                const qint64 child = flatten(it.value(), depth + 1);
+                if (child < 0)
+                    return -1;
+                m_refs[size_t(slot + entries.size())] = quint64(child);
+            }
+            return index;
+        }
+        }
+        return refuse(QStringLiteral("an unknown value"));
+    }
+
+    void appendBigEndian(quint64 value, int size)
+    {
+        for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
+            m_out.append(char((value >> shift) & 0xFF));
+    }
+
+    // Integers and UIDs have no 3-byte form.
+    static int valueBytes(quint64 value)
+    {
+        const int size = neededBytes(value);
+        return size == 3 ? 4 : size;
+    }
+
+    void appendInteger(quint64 value)
+    {
+        const int size = valueBytes(value);
+        m_out.append(char(MarkerInteger | log2Size(size)));
+        appendBigEndian(value, size);
+    }
+
+    void appendMarker(uchar marker, quint64 count)
+    {
+        m_out.append(char(marker | (count < 15 ? count : 0x0F)));
+        if (count >= 15)
+            appendInteger(count);
+    }
+
+    void appendString(const QString &text)
+    {
+        const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+        const qsizetype n = text.size();
+        bool ascii = true;
+        for (qsizetype i = 0; i < n && ascii; ++i)
+            ascii = units[i] < 0x80;
+        if (ascii) {
+            appendMarker(MarkerAscii, quint64(n));
+            const qsizetype at = m_out.size();
+            m_out.resize(at + n);
+            char *p = m_out.data() + at;
+            for (qsizetype i = 0; i < n; ++i)
+                p[i] = char(units[i]);
+            return;
+        }
+        appendMarker(MarkerUtf16, quint64(n));
+        const qsizetype at = m_out.size();
+        m_out.resize(at + 2 * n);
+        uchar *p = reinterpret_cast<uchar *>(m_out.data() + at);
+        for (qsizetype i = 0; i < n; ++i) {
+            char16_t unit = units[i];
+            // A lone surrogate cannot be written as text: it becomes U+FFFD, as
+            // conversion through UTF-8 always made it.
+            if (QChar::isHighSurrogate(unit)) {
+                if (i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
+                    p[2 * i] = uchar(unit >> 8);
+                    p[2 * i + 1] = uchar(unit);
+                    ++i;
+                    unit = units[i];
+                } else {
+                    unit = 0xFFFD;
+                }
+            } else if (QChar::isLowSurrogate(unit)) {
+                unit = 0xFFFD;
+            }
+            p[2 * i] = uchar(unit >> 8);
+            p[2 * i + 1] = uchar(unit);
+        }
+    }
+
+    void appendReal(double value)
+    {
+        const float narrow = float(value);
+        if (double(narrow) == value) {
+            quint32 bits = 0;
+            std::memcpy(&bits, &narrow, sizeof bits);
+            m_out.append(char(MarkerReal | 2));
+            appendBigEndian(bits, 4);
+        } else {
+            m_out.append(char(MarkerReal | 3));
+            appendBigEndian(realBits(value), 8);
+        }
+    }
+
+    void appendObject(const Object &object, int refSize)
+    {
+        switch (object.kind) {
+        case Kind::Bool:
+            m_out.append(char(object.value->toBool() ? MarkerTrue : MarkerFalse));
+            break;
+        case Kind::Integer:
+            appendInteger(object.value->toUnsigned());
+            break;
+        case Kind::Real:
+            appendReal(object.value->toReal());
+            break;
+        case Kind::Date:
+            m_out.append(char(MarkerDate));
+            appendBigEndian(realBits(object.date), 8);
+            break;
+        case Kind::String:
+        case Kind::Key:
+            appendString(*object.text);
+            break;
+        case Kind::Data: {
+            const QByteArray &bytes = std::get<QByteArray>(object.value->m_value);
+            appendMarker(MarkerData, quint64(bytes.size()));
+            m_out.append(bytes);
+            break;
+        }
+        case Kind::Uid: {
+            const quint64 uid = object.value->toUid();
+            const int size = valueBytes(uid);
+            m_out.append(char(MarkerUid | (size - 1)));
+            appendBigEndian(uid, size);
+            break;
+        }
+        case Kind::Array:
+        case Kind::Dictionary: {
+            const bool dictionary = object.kind == Kind::Dictionary;
+            appendMarker(dictionary ? MarkerDictionary : MarkerArray,
+                         quint64(dictionary ? object.refCount / 2 : object.refCount));
+            for (qsizetype i = 0; i < object.refCount; ++i)
+                appendBigEndian(m_refs[size_t(object.refStart + i)], refSize);
+            break;
+        }
+        }
+    }
+
+    QByteArray serialize()
+    {
+        const quint64 count = m_objects.size();
+        const int refSize = neededBytes(count);
+        m_out.reserve(qsizetype(headerSize + count * 8 + m_refs.size() * size_t(refSize) + trailerSize));
+        m_out.append("bplist00", int(headerSize));
+        std::vector<quint64> offsets;
+        offsets.reserve(count);
+        for (const Object &object : m_objects) {
+            offsets.push_back(quint64(m_out.size()));
+            appendObject(object, refSize);
+        }
+        const quint64 tableOffset = quint64(m_out.size());
+        const int offsetSize = neededBytes(tableOffset);
+        for (quint64 offset : offsets)
+            appendBigEndian(offset, offsetSize);
+        m_out.append(QByteArray(6, '\0'));
+        m_out.append(char(offsetSize));
+        m_out.append(char(refSize));
+        appendBigEndian(count, 8);
+        appendBigEndian(0, 8); // the root is the first object
+        appendBigEndian(tableOffset, 8);
+        return m_out;
+    }
+
+    QString *m_why = nullptr;
+    std::vector<Object> m_objects;
+    std::vector<quint64> m_refs;
+    qint64 m_bools[2] = {-1, -1};
+    QHash<quint64, qint64> m_integers, m_reals, m_dates, m_uids;
+    QHash<QString, qint64> m_strings, m_keys;
+    QByteArray m_out;
+};
+
+// ---------------------------------------------------------------- reading
+
+class BinaryPropertyList::Reader
+{
+public:
+    explicit Reader(const QByteArray &bytes)
+        : m_data(reinterpret_cast<const uchar *>(bytes.constData())), m_size(quint64(bytes.size()))
+    {
+    }
+
+    std::optional<PropertyList> run()
+    {
+        if (m_size < quint64(headerSize + trailerSize) || std::memcmp(m_data, "bplist00", 8) != 0)
+            return std::nullopt;
+        const uchar *trailer = m_data + m_size - trailerSize;
+        m_offsetSize = trailer[6];
+        m_refSize = trailer[7];
+        m_count = readBigEndian(trailer + 8, 8);
+        const quint64 root = readBigEndian(trailer + 16, 8);
+        const quint64 tableOffset = readBigEndian(trailer + 24, 8);
+        const quint64 tableEnd = m_size - trailerSize;
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8 || m_count == 0
+            || root >= m_count || tableOffset < quint64(headerSize) || tableOffset > tableEnd
+            || m_count > (tableEnd - tableOffset) / quint64(m_offsetSize))
+            return std::nullopt;
+        m_table = m_data + tableOffset;
+        m_objectsEnd = tableOffset;
+        m_slots.assign(size_t(m_count), Unread);
+        PropertyList value;
+        if (!object(root, 0, value))
+            return std::nullopt;
+        return value;
+    }
+
+private:
+    static constexpr qint32 Unread = -1;
+    static constexpr qint32 Reading = -2;
+
+    bool count(quint64 &offset, quint64 &result) const
+    {
+        result = m_data[offset] & 0x0F;
+        ++offset;
+        if (result != 0x0F)
+            return true;
+        if (offset >= m_objectsEnd || (m_data[offset] & 0xF0) != MarkerInteger || (m_data[offset] & 0x0F) > 3)
+            return false;
+        const int size = 1 << (m_data[offset] & 0x0F);
+        ++offset;
+        if (quint64(size) > m_objectsEnd - offset)
+            return false;
+        result = readBigEndian(m_data + offset, size);
+        offset += quint64(size);
+        return true;
+    }
+
+    bool object(quint64 index, int depth, PropertyList &out)
+    {
+        if (index >= m_count || depth > PropertyList::maxDepth)
+            return false;
+        const qint32 slot = m_slots[size_t(index)];
+        if (slot >= 0) {
+            out = m_values[size_t(slot)];
+            return true;
+        }
+        if (slot == Reading)
+            return false; // a reference cycle
+        m_slots[size_t(index)] = Reading;
+        const quint64 offset = readBigEndian(m_table + index * quint64(m_offsetSize), m_offsetSize);
+        if (offset < quint64(headerSize) || offset >= m_objectsEnd || !parse(offset, depth, out))
+            return false;
+        m_slots[size_t(index)] = qint32(m_values.size());
+        m_values.push_back(out);
+        return true;
+    }
+
+    bool parse(quint64 offset, int depth, PropertyList &out)
+    {
+        const uchar marker = m_data[offset];
+        const int low = marker & 0x0F;
+        const quint64 available = m_objectsEnd - offset - 1;
+        switch (marker & 0xF0) {
+        case 0x00:
+            if (marker != MarkerFalse && marker != MarkerTrue)
+                return false;
+            out.m_value = marker == MarkerTrue;
+            return true;
+        case MarkerInteger: {
+            if (low > 4 || quint64(1) << low > available)
+                return false;
+            const int size = 1 << low;
+            // A 16-byte integer keeps its value in the low 8 bytes.
+            const quint64 bits = size == 16 ? readBigEndian(m_data + offset + 9, 8)
+                                            : readBigEndian(m_data + offset + 1, size);
+            out.m_value = PropertyList::Integer{bits, false};
+            return true;
+        }
+        case MarkerReal:
+        case MarkerDate & 0xF0: {
+            double value = 0;
+            if (!real(low, offset, available, value))
+                return false;
+            if ((marker & 0xF0) == MarkerReal) {
+                out.m_value = value;
+                return true;
+            }
+            return date(value, out);
+        }
+        case MarkerData: {
+            quint64 n = 0;
+            if (!count(offset, n) || n > m_objectsEnd - offset)
+                return false;
+            out.m_value = QByteArray(reinterpret_cast<const char *>(m_data + offset), qsizetype(n));
+            return true;
+        }
+        case MarkerAscii: {
+            quint64 n = 0;
+            if (!count(offset, n) || n > m_objectsEnd - offset)
+                return false;
+            out.m_value = QString::fromUtf8(reinterpret_cast<const char *>(m_data + offset), qsizetype(n));
+            return true;
+        }
+        case MarkerUtf16: {
+            quint64 n = 0;
+            if (!count(offset, n) || n > (m_objectsEnd - offset) / 2)
+                return false;
+            QString text(qsizetype(n), Qt::Uninitialized);
+            char16_t *units = reinterpret_cast<char16_t *>(text.data());
+            const uchar *p = m_data + offset;
+            for (quint64 i = 0; i < n; ++i)
+                units[i] = char16_t((p[2 * i] << 8) | p[2 * i + 1]);
+            out.m_value = std::move(text);
+            return true;
+        }
+        case MarkerUid: {
+            const int size = low + 1;
+            if (size > 8 || quint64(size) > available)
+                return false;
+            out.m_value = PropertyList::UidValue{readBigEndian(m_data + offset + 1, size)};
+            return true;
+        }
+        case MarkerArray:
+            return array(offset, depth, out);
+        case MarkerDictionary:
+            return dictionary(offset, depth, out);
+        default:
+            return false;
+        }
+    }
+
+    bool real(int low, quint64 offset, quint64 available, double &value) const
+    {
+        if (low == 2 && available >= 4) {
+            const quint32 bits = quint32(readBigEndian(m_data + offset + 1, 4));
+            float narrow = 0;
+            std::memcpy(&narrow, &bits, sizeof narrow);
+            value = narrow;
+            return true;
+        }
+        if (low == 3 && available >= 8) {
+            const quint64 bits = readBigEndian(m_data + offset + 1, 8);
+            std::memcpy(&value, &bits, sizeof value);
+            return true;
+        }
+        return false;
+    }
+
+    static bool date(double seconds, PropertyList &out)
+    {
+        if (!(std::fabs(seconds) <= maxDateSeconds))
+            return false;
+        // Whole seconds, then the fraction rounded to whole microseconds (the
+        // files' precision; truncating it lost a millisecond to the double's
+        // error) and truncated to milliseconds, both toward zero.
+        const double whole = std::trunc(seconds);
+        const qint64 micro = std::llround(std::fabs(seconds - whole) * 1000000);
+        const qint64 ms = (unixSecondsAt2001 + qint64(whole)) * 1000 + (seconds < 0 ? -(micro / 1000) : micro / 1000);
+        out.m_value = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+        return true;
+    }
+
+    bool references(quint64 &offset, quint64 n) const
+    {
+        return n <= (m_objectsEnd - offset) / quint64(m_refSize);
+    }
+
+    quint64 reference(quint64 offset, quint64 i) const
+    {
+        return readBigEndian(m_data + offset + i * quint64(m_refSize), m_refSize);
+    }
+
+    bool array(quint64 offset, int depth, PropertyList &out)
+    {
+        quint64 n = 0;
+        if (!count(offset, n) || !references(offset, n))
+            return false;
+        PropertyList::Array items;
+        items.reserve(qsizetype(n));
+        for (quint64 i = 0; i < n; ++i) {
+            PropertyList item;
+            if (!object(reference(offset, i), depth + 1, item))
+                return false;
+            items.append(std::move(item));
+        }
+        out.m_value = std::move(items);
+        return true;
+    }
+
+    bool dictionary(quint64 offset, int depth, PropertyList &out)
+    {
+        quint64 n = 0;
+        if (!count(offset, n) || n > m_objectsEnd || !references(offset, 2 * n))
+            return false;
+        PropertyList::Dictionary entries;
+        for (quint64 i = 0; i < n; ++i) {
+            PropertyList key, value;
+            if (!object(reference(offset, i), depth + 1, key) || !key.isString()
+                || !object(reference(offset, n + i), depth + 1, value))
+                return false;
+            // Entries written in key order go in at the end without a search.
+            entries.insert(entries.cend(), std::get<QString>(key.m_value), std::move(value));
+        }
+        // The XML form's UID (a dictionary with the one key "CF$UID") is read as a UID here too.
+        if (entries.size() == 1 && entries.cbegin().key() == u"CF$UID" && entries.cbegin().value().isInteger()) {
+            out.m_value = PropertyList::UidValue{entries.cbegin().value().toUnsigned()};
+            return true;
+        }
+        out.m_value = std::move(entries);
+        return true;
+    }
+
+    const uchar *m_data;
+    quint64 m_size;
+    int m_offsetSize = 0;
+    int m_refSize = 0;
+    quint64 m_count = 0;
+    const uchar *m_table = nullptr;
+    quint64 m_objectsEnd = 0;
+    // Per object: its index in m_values once read, Unread or Reading. Only the
+    // objects reached are read, and the caller's scan bounded their expanded count.
+    std::vector<qint32> m_slots;
+    std::vector<PropertyList> m_values;
+};
+
+std::optional<QByteArray> BinaryPropertyList::write(const PropertyList &value, QString *why)
+{
+    QString reason;
+    auto bytes = Writer().run(value, why ? why : &reason);
+    return bytes;
+}
+
+std::optional<PropertyList> BinaryPropertyList::read(const QByteArray &bytes)
+{
+    return Reader(bytes).run();
+}
+
+} // namespace orvane::platform
