@@ -151,18 +151,17 @@ TTSVoicePtr SpokenTextProcessor::voiceFor(const OVVoiceIdentifierPtr &voiceIdent
 
 bool SpokenTextProcessor::isVoiceOrLanguageDefined() const
 {
-    return !m_voiceStack.empty() || m_taggedLanguageEntries > 0 || m_customVoiceOrLanguageEntries > 0;
+    return !m_voiceStack.empty() || m_languageStack.lastWithFlag(0) || m_customStack.lastWithFlag(CustomVoiceFlag) ||
+           m_customStack.lastWithFlag(CustomLanguageFlag);
 }
 
 std::optional<OpenedTagInfo<QString>> SpokenTextProcessor::lastOpenedLanguageTagInfo() const
 {
     const bool passOverDetected = m_context->doUseAutoLanguageDetection && isVoiceOrLanguageDefined();
-    for (auto it = m_languageStack.rbegin(); it != m_languageStack.rend(); ++it) {
-        if (passOverDetected && it->tagID == AutoLanguageDetectionTagID)
-            continue;
-        return *it;
-    }
-    return std::nullopt;
+    const OpenedTagInfo<QString> *entry = passOverDetected ? m_languageStack.lastWithFlag(0) : m_languageStack.top();
+    if (!entry)
+        return std::nullopt;
+    return *entry;
 }
 
 // The pass ---------------------------------------------------------------------
@@ -204,8 +203,6 @@ void SpokenTextProcessor::processText(const AttributedString &text)
     m_voiceStack.clear();
     m_languageStack.clear();
     m_customStack.clear();
-    m_taggedLanguageEntries = 0;
-    m_customVoiceOrLanguageEntries = 0;
     m_passPronunciations.clear();
     m_passPronunciationsVoice.reset();
     m_passPronunciationsVoiceIdentifier.reset();
@@ -258,8 +255,6 @@ void SpokenTextProcessor::processText(const AttributedString &text)
     m_voiceStack.clear();
     m_languageStack.clear();
     m_customStack.clear();
-    m_taggedLanguageEntries = 0;
-    m_customVoiceOrLanguageEntries = 0;
     m_rateCommands.clear();
     m_volumeCommands.clear();
     m_pendingLanguageSegments.clear();

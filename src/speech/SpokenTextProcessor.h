@@ -19,6 +19,7 @@
 // location maps), SpokenTextProcessorTagHandlers.cpp (what each tag class does),
 // SpokenTextProcessorQueries.cpp (segment, highlight, readable-range and
 // attribute queries).
+#include "OpenTagStack.h"
 #include "OpenedTagInfo.h"
 #include "ProcessedTextSegment.h"
 #include "SpeechAttributeRange.h"
@@ -236,9 +237,18 @@ private:
         bool definesVoiceOrLanguage() const { return languageEnabled || voiceEnabled; }
     };
     using CustomEntry = OpenedTagInfo<OpenedCustomTag>;
-    /// The innermost open custom tag with the property enabled, among those at or
-    /// after `ownLocation` (every one without it).
-    const CustomEntry *customOverride(bool OpenedCustomTag::*enabled, std::optional<uint64_t> ownLocation) const;
+    /// Flags of the custom stack: the settings an open custom tag enables.
+    enum CustomFlag : size_t {
+        CustomLanguageFlag,
+        CustomVoiceFlag,
+        CustomTextModeFlag,
+        CustomRateFlag,
+        CustomVolumeFlag,
+        CustomFlagCount
+    };
+    /// The innermost open custom tag with the setting enabled, when it is at or
+    /// after `ownLocation` (any one without it).
+    const CustomEntry *customOverride(CustomFlag flag, std::optional<uint64_t> ownLocation) const;
     std::optional<VoiceSource> voiceSource();
     std::optional<LanguageSource> languageOverrideAgainst(const std::optional<OpenedTagInfo<QString>> &own);
     OVVoiceIdentifierPtr voiceInForce(const std::optional<VoiceSource> &voice,
@@ -294,18 +304,15 @@ private:
     std::vector<SpeechAttributeRange<double>> m_volumeRanges;
     std::vector<SpeechAttributeRange<bool>> m_textModeRanges;
 
-    // Open-tag stacks, alive during a pass; global tags stay to its end.
-    std::vector<OpenedTagInfo<bool>> m_textModeStack;
-    std::vector<OpenedTagInfo<bool>> m_skipTextStack;
-    std::vector<OpenedTagInfo<double>> m_rateStack;
-    std::vector<OpenedTagInfo<double>> m_volumeStack;
-    std::vector<OpenedTagInfo<OVVoiceIdentifierPtr>> m_voiceStack;
-    std::vector<OpenedTagInfo<QString>> m_languageStack;
-    std::vector<CustomEntry> m_customStack;
-    /// Language entries not made by detection, and open custom tags with their
-    /// language or voice enabled (isVoiceOrLanguageDefined in constant time).
-    size_t m_taggedLanguageEntries = 0;
-    size_t m_customVoiceOrLanguageEntries = 0;
+    // Open-tag stacks, alive during a pass; global tags stay to its end. The
+    // language stack flags (flag 0) the entries that detection did not make.
+    OpenTagStack<bool> m_textModeStack;
+    OpenTagStack<bool> m_skipTextStack;
+    OpenTagStack<double> m_rateStack;
+    OpenTagStack<double> m_volumeStack;
+    OpenTagStack<OVVoiceIdentifierPtr> m_voiceStack;
+    OpenTagStack<QString, 1> m_languageStack;
+    OpenTagStack<OpenedCustomTag, CustomFlagCount> m_customStack;
     /// The detected language runs not yet reached by the pass.
     QList<LanguageSegment> m_pendingLanguageSegments;
     qsizetype m_nextPendingLanguageSegment = 0;

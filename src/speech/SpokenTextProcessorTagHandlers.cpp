@@ -29,23 +29,12 @@ namespace {
 
 bool isClosing(const ControlTag &tag) { return tag.scopeType() == ControlTagScopeLocalEnd; }
 
-/// The entry of the tag's opener: the one with the same id nearest the top.
-template <class Stack>
-std::optional<size_t> findOpener(const Stack &stack, const QString &tagID)
-{
-    for (size_t i = stack.size(); i-- > 0;) {
-        if (stack[i].tagID == tagID)
-            return i;
-    }
-    return std::nullopt;
-}
-
 template <class Stack>
 std::optional<uint64_t> topLocation(const Stack &stack)
 {
-    if (stack.empty())
-        return std::nullopt;
-    return stack.back().location;
+    if (const auto *top = stack.top())
+        return top->location;
+    return std::nullopt;
 }
 
 } // namespace
@@ -178,41 +167,34 @@ bool SpokenTextProcessor::changeCharacterMode(bool on, uint64_t location)
 
 void SpokenTextProcessor::pushLanguage(const OpenedTagInfo<QString> &entry)
 {
-    if (entry.tagID != AutoLanguageDetectionTagID)
-        ++m_taggedLanguageEntries;
-    m_languageStack.push_back(entry);
+    m_languageStack.push(entry, entry.tagID != AutoLanguageDetectionTagID ? 1u : 0u);
 }
 
 void SpokenTextProcessor::removeLanguageAt(size_t index)
 {
-    if (m_languageStack[index].tagID != AutoLanguageDetectionTagID)
-        --m_taggedLanguageEntries;
-    m_languageStack.erase(m_languageStack.begin() + static_cast<std::ptrdiff_t>(index));
+    m_languageStack.remove(index);
 }
 
 // Values in force ---------------------------------------------------------------------
 
-const SpokenTextProcessor::CustomEntry *
-SpokenTextProcessor::customOverride(bool OpenedCustomTag::*enabled, std::optional<uint64_t> ownLocation) const
+const SpokenTextProcessor::CustomEntry *SpokenTextProcessor::customOverride(CustomFlag flag,
+                                                                           std::optional<uint64_t> ownLocation) const
 {
-    // The custom stack is in text order: stop at the first entry older than the
-    // attribute's own entry.
-    for (auto it = m_customStack.rbegin(); it != m_customStack.rend(); ++it) {
-        if (ownLocation && it->location < *ownLocation)
-            break;
-        if (it->value.*enabled)
-            return &*it;
-    }
-    return nullptr;
+    // The innermost open custom tag with the setting enabled counts only when it
+    // is not older than the attribute's own entry.
+    const CustomEntry *custom = m_customStack.lastWithFlag(flag);
+    if (!custom || (ownLocation && custom->location < *ownLocation))
+        return nullptr;
+    return custom;
 }
 
 std::optional<SpokenTextProcessor::VoiceSource> SpokenTextProcessor::voiceSource()
 {
-    const CustomEntry *custom = customOverride(&OpenedCustomTag::voiceEnabled, topLocation(m_voiceStack));
+    const CustomEntry *custom = customOverride(CustomVoiceFlag, topLocation(m_voiceStack));
     if (custom)
         return VoiceSource{custom->location, voiceFor(custom->value.voiceIdentifier)->voiceIdentifier()};
     if (!m_voiceStack.empty())
-        return VoiceSource{m_voiceStack.back().location, m_voiceStack.back().value};
+        return VoiceSource{m_voiceStack.top()->location, m_voiceStack.top()->value};
     return std::nullopt;
 }
 
@@ -220,7 +202,7 @@ std::optional<SpokenTextProcessor::LanguageSource>
 SpokenTextProcessor::languageOverrideAgainst(const std::optional<OpenedTagInfo<QString>> &own)
 {
     const std::optional<uint64_t> ownLocation = own ? std::optional<uint64_t>(own->location) : std::nullopt;
-    const CustomEntry *custom = customOverride(&OpenedCustomTag::languageEnabled, ownLocation);
+    const CustomEntry *custom = customOverride(CustomLanguageFlag, ownLocation);
     if (!custom)
         return std::nullopt;
     // Resolved as when the custom tag opened, so restoring it gives back the same code.
@@ -256,30 +238,30 @@ OVVoiceIdentifierPtr SpokenTextProcessor::voiceForOpenedLanguage(const QString &
 double SpokenTextProcessor::rateInForce()
 {
     const std::optional<uint64_t> own = topLocation(m_rateStack);
-    if (const CustomEntry *custom = customOverride(&OpenedCustomTag::rateEnabled, own))
+    if (const CustomEntry *custom = customOverride(CustomRateFlag, own))
         return custom->value.rate;
     if (own)
-        return m_rateStack.back().value;
+        return m_rateStack.top()->value;
     return languageFor(m_context->languageCode)->rate();
 }
 
 double SpokenTextProcessor::volumeInForce()
 {
     const std::optional<uint64_t> own = topLocation(m_volumeStack);
-    if (const CustomEntry *custom = customOverride(&OpenedCustomTag::volumeEnabled, own))
+    if (const CustomEntry *custom = customOverride(CustomVolumeFlag, own))
         return custom->value.volume;
     if (own)
-        return m_volumeStack.back().value;
+        return m_volumeStack.top()->value;
     return languageFor(m_context->languageCode)->volume();
 }
 
 bool SpokenTextProcessor::characterModeInForce() const
 {
     const std::optional<uint64_t> own = topLocation(m_textModeStack);
-    if (const CustomEntry *custom = customOverride(&OpenedCustomTag::textModeEnabled, own))
+    if (const CustomEntry *custom = customOverride(CustomTextModeFlag, own))
         return custom->value.characterMode;
     if (own)
-        return m_textModeStack.back().value;
+        return m_textModeStack.top()->value;
     return defaultIsCharacterByCharacterMode();
 }
 
@@ -300,16 +282,16 @@ QString SpokenTextProcessor::processSkipTextTag(const ControlTag &tag, Range ran
         return {};
     if (!isClosing(tag)) {
         m_context->skipText = skip->skipText();
-        m_skipTextStack.push_back({range.location, skip->skipText(), tag.tagId()});
+        m_skipTextStack.push({range.location, skip->skipText(), tag.tagId()});
         return {};
     }
-    const std::optional<size_t> opener = findOpener(m_skipTextStack, tag.tagId());
+    const std::optional<size_t> opener = m_skipTextStack.findOpener(tag.tagId());
     if (!opener)
         return {};
-    const bool innermost = *opener + 1 == m_skipTextStack.size();
-    m_skipTextStack.erase(m_skipTextStack.begin() + static_cast<std::ptrdiff_t>(*opener));
+    const bool innermost = m_skipTextStack.isTop(*opener);
+    m_skipTextStack.remove(*opener);
     if (innermost)
-        m_context->skipText = m_skipTextStack.empty() ? defaultSkipText() : m_skipTextStack.back().value;
+        m_context->skipText = m_skipTextStack.empty() ? defaultSkipText() : m_skipTextStack.top()->value;
     return {};
 }
 
@@ -321,13 +303,13 @@ QString SpokenTextProcessor::processTextModeTag(const ControlTag &tag, Range ran
     bool changed = false;
     if (!isClosing(tag)) {
         changed = changeCharacterMode(mode->isCharacterByCharacterMode(), range.location);
-        m_textModeStack.push_back({range.location, mode->isCharacterByCharacterMode(), tag.tagId()});
+        m_textModeStack.push({range.location, mode->isCharacterByCharacterMode(), tag.tagId()});
     } else {
-        const std::optional<size_t> opener = findOpener(m_textModeStack, tag.tagId());
+        const std::optional<size_t> opener = m_textModeStack.findOpener(tag.tagId());
         if (!opener)
             return {};
-        const bool innermost = *opener + 1 == m_textModeStack.size();
-        m_textModeStack.erase(m_textModeStack.begin() + static_cast<std::ptrdiff_t>(*opener));
+        const bool innermost = m_textModeStack.isTop(*opener);
+        m_textModeStack.remove(*opener);
         if (innermost)
             changed = changeCharacterMode(characterModeInForce(), range.location);
     }
@@ -342,13 +324,13 @@ QString SpokenTextProcessor::processRateTag(const ControlTag &tag, Range range)
     bool changed = false;
     if (!isClosing(tag)) {
         changed = changeRate(rate->rate(), range.location);
-        m_rateStack.push_back({range.location, rate->rate(), tag.tagId()});
+        m_rateStack.push({range.location, rate->rate(), tag.tagId()});
     } else {
-        const std::optional<size_t> opener = findOpener(m_rateStack, tag.tagId());
+        const std::optional<size_t> opener = m_rateStack.findOpener(tag.tagId());
         if (!opener)
             return {};
-        const bool innermost = *opener + 1 == m_rateStack.size();
-        m_rateStack.erase(m_rateStack.begin() + static_cast<std::ptrdiff_t>(*opener));
+        const bool innermost = m_rateStack.isTop(*opener);
+        m_rateStack.remove(*opener);
         if (innermost)
             changed = changeRate(rateInForce(), range.location);
     }
@@ -363,13 +345,13 @@ QString SpokenTextProcessor::processVolumeTag(const ControlTag &tag, Range range
     bool changed = false;
     if (!isClosing(tag)) {
         changed = changeVolume(volume->volume(), range.location);
-        m_volumeStack.push_back({range.location, volume->volume(), tag.tagId()});
+        m_volumeStack.push({range.location, volume->volume(), tag.tagId()});
     } else {
-        const std::optional<size_t> opener = findOpener(m_volumeStack, tag.tagId());
+        const std::optional<size_t> opener = m_volumeStack.findOpener(tag.tagId());
         if (!opener)
             return {};
-        const bool innermost = *opener + 1 == m_volumeStack.size();
-        m_volumeStack.erase(m_volumeStack.begin() + static_cast<std::ptrdiff_t>(*opener));
+        const bool innermost = m_volumeStack.isTop(*opener);
+        m_volumeStack.remove(*opener);
         if (innermost)
             changed = changeVolume(volumeInForce(), range.location);
     }
@@ -386,14 +368,14 @@ QString SpokenTextProcessor::processVoiceTag(const ControlTag &tag, Range range)
         // Only installed voices enter the context, the runs and the segments.
         const OVVoiceIdentifierPtr voice = voiceFor(voiceTag->voiceIdentifier())->voiceIdentifier();
         changeVoice(voice, location);
-        m_voiceStack.push_back({location, voice, tag.tagId()});
+        m_voiceStack.push({location, voice, tag.tagId()});
         return {};
     }
-    const std::optional<size_t> opener = findOpener(m_voiceStack, tag.tagId());
+    const std::optional<size_t> opener = m_voiceStack.findOpener(tag.tagId());
     if (!opener)
         return {};
-    const bool innermost = *opener + 1 == m_voiceStack.size();
-    m_voiceStack.erase(m_voiceStack.begin() + static_cast<std::ptrdiff_t>(*opener));
+    const bool innermost = m_voiceStack.isTop(*opener);
+    m_voiceStack.remove(*opener);
     const std::optional<OpenedTagInfo<QString>> language = lastOpenedLanguageTagInfo();
     const bool detected = language && language->tagID == AutoLanguageDetectionTagID;
     if (!innermost && !detected)
@@ -438,13 +420,13 @@ QString SpokenTextProcessor::processLanguage(bool closing, const QString &langua
         return settingCommands(voiceChanged, rateChanged, volumeChanged, false);
     }
 
-    const std::optional<size_t> opener = findOpener(m_languageStack, tagID);
+    const std::optional<size_t> opener = m_languageStack.findOpener(tagID);
     if (!opener)
         return {};
-    const bool innermost = *opener + 1 == m_languageStack.size();
+    const bool innermost = m_languageStack.isTop(*opener);
     removeLanguageAt(*opener);
     const bool detectedBelow = m_context->doUseAutoLanguageDetection && !m_languageStack.empty() &&
-                               m_languageStack.back().tagID == AutoLanguageDetectionTagID;
+                               m_languageStack.top()->tagID == AutoLanguageDetectionTagID;
     if (!innermost && !detectedBelow)
         return {};
 
@@ -513,22 +495,23 @@ QString SpokenTextProcessor::processCustomTag(const ControlTag &tag, Range range
                     volumeChanged = changeVolume(volumeInForce(), location) || volumeChanged;
             }
         }
-        if (settings.definesVoiceOrLanguage())
-            ++m_customVoiceOrLanguageEntries;
-        m_customStack.push_back({location, settings, tag.tagId()});
+        const uint32_t flags = (settings.languageEnabled ? 1u << CustomLanguageFlag : 0u) |
+                               (settings.voiceEnabled ? 1u << CustomVoiceFlag : 0u) |
+                               (settings.textModeEnabled ? 1u << CustomTextModeFlag : 0u) |
+                               (settings.rateEnabled ? 1u << CustomRateFlag : 0u) |
+                               (settings.volumeEnabled ? 1u << CustomVolumeFlag : 0u);
+        m_customStack.push({location, settings, tag.tagId()}, flags);
         // The pause is kept even in skipped text: it is this tag's own setting.
         if (custom->isSilenceEnabled())
             commands += silenceCommand(custom->silence());
     } else {
-        const std::optional<size_t> opener = findOpener(m_customStack, tag.tagId());
+        const std::optional<size_t> opener = m_customStack.findOpener(tag.tagId());
         if (!opener)
             return {};
-        if (m_customStack[*opener].value.definesVoiceOrLanguage())
-            --m_customVoiceOrLanguageEntries;
-        m_customStack.erase(m_customStack.begin() + static_cast<std::ptrdiff_t>(*opener));
+        m_customStack.remove(*opener);
 
         const std::optional<OpenedTagInfo<QString>> ownLanguage =
-            m_languageStack.empty() ? std::nullopt : std::optional<OpenedTagInfo<QString>>(m_languageStack.back());
+            m_languageStack.empty() ? std::nullopt : std::optional<OpenedTagInfo<QString>>(*m_languageStack.top());
         const std::optional<LanguageSource> languageOverride = languageOverrideAgainst(ownLanguage);
         std::optional<LanguageSource> languageSource = languageOverride;
         if (!languageSource && ownLanguage)

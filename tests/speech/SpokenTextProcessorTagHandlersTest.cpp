@@ -242,3 +242,36 @@ TEST(SpokenTextProcessorTagHandlersTest, selectorTable)
     RateTag rate;
     EXPECT_NE(SpokenTextProcessor::selectorForProcessingTag(&rate), nullptr);
 }
+
+TEST(SpokenTextProcessorTagHandlersTest, robustnessManyOpenAndCrossedTags)
+{
+    // Tens of thousands of custom tags left open beneath rate pairs, and openers
+    // closed first-in first-out (each closing finds its opener at the bottom):
+    // every closing is answered from the stack's indexes, not by a scan.
+    const auto plain = globalTag<CustomTag>(customTemplate({}));
+    auto [rateOpen, rateClose] = tagPair<RateTag>(300.0);
+    const int count = 30000;
+    platform::AttributedString text;
+    const platform::AttributedString word(QStringLiteral("w"));
+    for (int i = 0; i < count; ++i)
+        text.append(platform::AttributedString::withAttachment(plain));
+    for (int i = 0; i < count; ++i) {
+        text.append(platform::AttributedString::withAttachment(rateOpen));
+        text.append(word);
+        text.append(platform::AttributedString::withAttachment(rateClose));
+    }
+    std::vector<std::pair<std::shared_ptr<VolumeTag>, std::shared_ptr<VolumeTag>>> pairs;
+    for (int i = 0; i < count; ++i) {
+        pairs.push_back(tagPair<VolumeTag>(0.1 + 0.8 * i / count));
+        text.append(platform::AttributedString::withAttachment(pairs.back().first));
+    }
+    for (const auto &pair : pairs)
+        text.append(platform::AttributedString::withAttachment(pair.second));
+    text.append(word);
+    auto p = process(text, tableVoices());
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->processedText().count(QStringLiteral("[[rate 300.000000]]")), count);
+    EXPECT_EQ(p->processedText().count(QStringLiteral("[[rate 180.000000]]")), count);
+    // Only the last closing leaves the innermost entry: the volume returns to the language's.
+    EXPECT_EQ(p->volumeForOriginalTextLocation(text.length() - 1), 0.75);
+}
