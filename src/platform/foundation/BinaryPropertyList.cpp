@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace orvane::platform {
@@ -117,6 +118,24 @@ private:
         return index;
     }
 
+    // Strings are looked up by the address of their characters first: the same
+    // key or shared string recurs in many objects, and hashing the characters
+    // each time cost more than writing them.
+    using TextId = std::pair<const void *, qsizetype>;
+    qint64 uniqueText(QHash<QString, qint64> &table, QHash<TextId, qint64> &byAddress, const QString &text,
+                      const Object &object)
+    {
+        const TextId id{text.constData(), text.size()};
+        if (const auto it = byAddress.constFind(id); it != byAddress.constEnd())
+            return it.value();
+        const qint64 count = qint64(m_objects.size());
+        const qint64 index = unique(table, text, object);
+        if (index == count)
+            m_textSize += 2 * size_t(text.size());
+        byAddress.insert(id, index);
+        return index;
+    }
+
     // The object table in depth-first order; the index of value's object, or -1.
     qint64 flatten(const PropertyList &value, int depth)
     {
@@ -156,9 +175,10 @@ private:
                 return refuse(QStringLiteral("a string contains a NUL character"));
             Object object{Kind::String, &value};
             object.text = &text;
-            return unique(m_strings, text, object);
+            return uniqueText(m_strings, m_stringsByAddress, text, object);
         }
         case PropertyList::Type::Data:
+            m_textSize += size_t(std::get<QByteArray>(v).size());
             return add({Kind::Data, &value});
         case PropertyList::Type::Uid:
             return unique(m_uids, std::get<PropertyList::UidValue>(v).value, {Kind::Uid, &value});
@@ -191,7 +211,7 @@ private:
                     return refuse(QStringLiteral("a dictionary key contains a NUL character"));
                 Object key{Kind::Key};
                 key.text = &it.key();
-                m_refs[size_t(slot)] = quint64(unique(m_keys, it.key(), key));
+                m_refs[size_t(slot)] = quint64(uniqueText(m_keys, m_keysByAddress, it.key(), key));
                 const qint64 child = flatten(it.value(), depth + 1);
                 if (child < 0)
                     return -1;
@@ -206,7 +226,7 @@ private:
     void appendBigEndian(quint64 value, int size)
     {
         for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
-            m_out.append(char((value >> shift) & 0xFF));
+            m_out.push_back(char((value >> shift) & 0xFF));
     }
 
     // Integers and UIDs have no 3-byte form.
@@ -219,13 +239,13 @@ private:
     void appendInteger(quint64 value)
     {
         const int size = valueBytes(value);
-        m_out.append(char(MarkerInteger | log2Size(size)));
+        m_out.push_back(char(MarkerInteger | log2Size(size)));
         appendBigEndian(value, size);
     }
 
     void appendMarker(uchar marker, quint64 count)
     {
-        m_out.append(char(marker | (count < 15 ? count : 0x0F)));
+        m_out.push_back(char(marker | (count < 15 ? count : 0x0F)));
         if (count >= 15)
             appendInteger(count);
     }
@@ -239,16 +259,16 @@ private:
             ascii = units[i] < 0x80;
         if (ascii) {
             appendMarker(MarkerAscii, quint64(n));
-            const qsizetype at = m_out.size();
-            m_out.resize(at + n);
+            const size_t at = m_out.size();
+            m_out.resize(at + size_t(n));
             char *p = m_out.data() + at;
             for (qsizetype i = 0; i < n; ++i)
                 p[i] = char(units[i]);
             return;
         }
         appendMarker(MarkerUtf16, quint64(n));
-        const qsizetype at = m_out.size();
-        m_out.resize(at + 2 * n);
+        const size_t at = m_out.size();
+        m_out.resize(at + 2 * size_t(n));
         uchar *p = reinterpret_cast<uchar *>(m_out.data() + at);
         for (qsizetype i = 0; i < n; ++i) {
             char16_t unit = units[i];
@@ -277,10 +297,10 @@ private:
         if (double(narrow) == value) {
             quint32 bits = 0;
             std::memcpy(&bits, &narrow, sizeof bits);
-            m_out.append(char(MarkerReal | 2));
+            m_out.push_back(char(MarkerReal | 2));
             appendBigEndian(bits, 4);
         } else {
-            m_out.append(char(MarkerReal | 3));
+            m_out.push_back(char(MarkerReal | 3));
             appendBigEndian(realBits(value), 8);
         }
     }
@@ -289,7 +309,7 @@ private:
     {
         switch (object.kind) {
         case Kind::Bool:
-            m_out.append(char(object.value->toBool() ? MarkerTrue : MarkerFalse));
+            m_out.push_back(char(object.value->toBool() ? MarkerTrue : MarkerFalse));
             break;
         case Kind::Integer:
             appendInteger(object.value->toUnsigned());
@@ -298,7 +318,7 @@ private:
             appendReal(object.value->toReal());
             break;
         case Kind::Date:
-            m_out.append(char(MarkerDate));
+            m_out.push_back(char(MarkerDate));
             appendBigEndian(realBits(object.date), 8);
             break;
         case Kind::String:
@@ -308,13 +328,13 @@ private:
         case Kind::Data: {
             const QByteArray &bytes = std::get<QByteArray>(object.value->m_value);
             appendMarker(MarkerData, quint64(bytes.size()));
-            m_out.append(bytes);
+            m_out.append(bytes.constData(), size_t(bytes.size()));
             break;
         }
         case Kind::Uid: {
             const quint64 uid = object.value->toUid();
             const int size = valueBytes(uid);
-            m_out.append(char(MarkerUid | (size - 1)));
+            m_out.push_back(char(MarkerUid | (size - 1)));
             appendBigEndian(uid, size);
             break;
         }
@@ -334,8 +354,8 @@ private:
     {
         const quint64 count = m_objects.size();
         const int refSize = neededBytes(count);
-        m_out.reserve(qsizetype(headerSize + count * 8 + m_refs.size() * size_t(refSize) + trailerSize));
-        m_out.append("bplist00", int(headerSize));
+        m_out.reserve(size_t(headerSize + trailerSize) + count * 8 + m_refs.size() * size_t(refSize) + m_textSize);
+        m_out.append("bplist00", size_t(headerSize));
         std::vector<quint64> offsets;
         offsets.reserve(count);
         for (const Object &object : m_objects) {
@@ -346,13 +366,13 @@ private:
         const int offsetSize = neededBytes(tableOffset);
         for (quint64 offset : offsets)
             appendBigEndian(offset, offsetSize);
-        m_out.append(QByteArray(6, '\0'));
-        m_out.append(char(offsetSize));
-        m_out.append(char(refSize));
+        m_out.append(6, '\0');
+        m_out.push_back(char(offsetSize));
+        m_out.push_back(char(refSize));
         appendBigEndian(count, 8);
         appendBigEndian(0, 8); // the root is the first object
         appendBigEndian(tableOffset, 8);
-        return m_out;
+        return QByteArray(m_out.data(), qsizetype(m_out.size()));
     }
 
     QString *m_why = nullptr;
@@ -361,7 +381,10 @@ private:
     qint64 m_bools[2] = {-1, -1};
     QHash<quint64, qint64> m_integers, m_reals, m_dates, m_uids;
     QHash<QString, qint64> m_strings, m_keys;
-    QByteArray m_out;
+    QHash<TextId, qint64> m_stringsByAddress, m_keysByAddress;
+    // Appending to a std::string is inline; a QByteArray call per byte cost more than the rest.
+    std::string m_out;
+    size_t m_textSize = 0; // bytes of strings and data, for the reservation
 };
 
 // ---------------------------------------------------------------- reading

@@ -32,16 +32,6 @@ QString shown(const QString &className)
     return className.size() > 64 ? className.left(64) + u'…' : className;
 }
 
-bool accepted(const QString &className, const QStringList &classes)
-{
-    const QStringList chain = CodingRegistry::classChain(className);
-    for (const QString &name : chain) {
-        if (classes.contains(name))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 struct KeyedUnarchiver::Private {
@@ -53,12 +43,52 @@ struct KeyedUnarchiver::Private {
     std::vector<PropertyList::Dictionary> contexts; // [0] is "$top"
     QHash<quint64, std::shared_ptr<Coding>> decodedObjects;
     QSet<quint64> rejectedObjects;
-    QHash<QString, std::optional<ArchiveValue>> valueCache; // uid + accepted classes → value
-    QSet<quint64> valuesInProgress;
-    int depth = 0;
-
     // Internal decodes give nullopt for a rejected entry, a null value for "$null".
     using Result = std::optional<ArchiveValue>;
+    // Containers decoded so far: uid → (accepted classes, value) for each list of classes used.
+    QHash<quint64, std::vector<std::pair<QStringList, Result>>> valueCache;
+    QSet<quint64> valuesInProgress;
+    // Per class entry: its name and the registered class chain of that name.
+    struct ClassEntry {
+        QString name;
+        QStringList chain;
+        bool known = false;
+        bool builtIn = false;
+    };
+    QHash<quint64, ClassEntry> classEntries;
+    QHash<QString, QStringList> chains;
+    int depth = 0;
+
+    const QStringList &chainOf(const QString &className)
+    {
+        auto it = chains.find(className);
+        if (it == chains.end())
+            it = chains.insert(className, CodingRegistry::classChain(className));
+        return it.value();
+    }
+
+    bool accepted(const QString &className, const QStringList &classes)
+    {
+        for (const QString &name : chainOf(className)) {
+            if (classes.contains(name))
+                return true;
+        }
+        return false;
+    }
+
+    // The class entry a "$class" UID names; null when it has no class name.
+    const ClassEntry *classEntry(quint64 classUid)
+    {
+        auto it = classEntries.find(classUid);
+        if (it == classEntries.end()) {
+            ClassEntry entry;
+            entry.name = objects.at(qsizetype(classUid)).value(QStringLiteral("$classname")).toString();
+            entry.builtIn = CodingRegistry::isBuiltIn(entry.name);
+            entry.known = entry.builtIn || CodingRegistry::isRegistered(entry.name);
+            it = classEntries.insert(classUid, std::move(entry));
+        }
+        return it->name.isEmpty() ? nullptr : &it.value();
+    }
 
     Result reject(const QString &why)
     {
@@ -68,9 +98,11 @@ struct KeyedUnarchiver::Private {
         return std::nullopt;
     }
 
-    PropertyList::Dictionary current() const
+    // The entries of the object being decoded (at the top level: "$top").
+    const PropertyList::Dictionary &current() const
     {
-        return contexts.empty() ? PropertyList::Dictionary() : contexts.back();
+        static const PropertyList::Dictionary none;
+        return contexts.empty() ? none : contexts.back();
     }
 
     Result decodeReference(const PropertyList &reference, const QStringList &classes)
@@ -96,7 +128,7 @@ struct KeyedUnarchiver::Private {
 
     Result decodeEntry(quint64 uid, const QStringList &classes)
     {
-        const PropertyList entry = objects.at(qsizetype(uid));
+        const PropertyList &entry = objects.at(qsizetype(uid));
         switch (entry.type()) {
         case PropertyList::Type::String:
             if (!accepted(QStringLiteral("NSString"), classes))
@@ -120,20 +152,22 @@ struct KeyedUnarchiver::Private {
             return reject(QStringLiteral("an archive entry has an unexpected type."));
         }
 
-        const PropertyList classRef = entry.value(QStringLiteral("$class"));
-        const quint64 classUid = classRef.toUid();
-        if (!classRef.isUid() || classUid == 0 || classUid >= quint64(objects.size()))
+        const PropertyList::Dictionary &fields = *entry.asDictionary();
+        const auto classRef = fields.constFind(QStringLiteral("$class"));
+        const quint64 classUid = classRef == fields.constEnd() ? 0 : classRef->toUid();
+        if (classUid == 0 || !classRef->isUid() || classUid >= quint64(objects.size()))
             return reject(QStringLiteral("an object has no valid class reference."));
-        const QString className = objects.at(qsizetype(classUid)).value(QStringLiteral("$classname")).toString();
-        if (className.isEmpty())
+        const ClassEntry *objectClass = classEntry(classUid);
+        if (!objectClass)
             return reject(QStringLiteral("a class entry has no class name."));
-        if (!CodingRegistry::isBuiltIn(className) && !CodingRegistry::isRegistered(className))
+        const QString &className = objectClass->name;
+        if (!objectClass->known)
             return reject(QStringLiteral("unknown class %1.").arg(shown(className)));
         if (!accepted(className, classes))
             return reject(QStringLiteral("unexpected class %1.").arg(shown(className)));
-        if (CodingRegistry::isBuiltIn(className))
-            return decodeBuiltIn(uid, className, entry.toDictionary(), classes);
-        return decodeObject(uid, className, entry.toDictionary());
+        if (objectClass->builtIn)
+            return decodeBuiltIn(uid, className, fields, classes);
+        return decodeObject(uid, className, fields);
     }
 
     Result decodeBuiltIn(quint64 uid, const QString &className, const PropertyList::Dictionary &entry,
@@ -167,15 +201,18 @@ struct KeyedUnarchiver::Private {
         // Containers are values: decoding one twice under the same classes gives
         // the same (implicitly shared) result, so data in which containers refer
         // to each other many times cannot multiply the work or memory.
-        const QString cacheKey = QString::number(uid) + u'\n' + classes.join(u'\n');
-        if (const auto it = valueCache.constFind(cacheKey); it != valueCache.constEnd())
-            return it.value();
+        if (const auto it = valueCache.constFind(uid); it != valueCache.constEnd()) {
+            for (const auto &[cachedClasses, value] : it.value()) {
+                if (cachedClasses == classes)
+                    return value;
+            }
+        }
         if (valuesInProgress.contains(uid))
             return reject(QStringLiteral("a container contains itself."));
         valuesInProgress.insert(uid);
         Result value = isArray ? decodeArray(className, entry, classes) : decodeDictionary(className, entry, classes);
         valuesInProgress.remove(uid);
-        valueCache.insert(cacheKey, value);
+        valueCache[uid].emplace_back(classes, value);
         return value;
     }
 
@@ -186,7 +223,7 @@ struct KeyedUnarchiver::Private {
             return reject(QStringLiteral("an array has no NS.objects."));
         ArchiveValue::Array items;
         items.reserve(refs.size());
-        for (const PropertyList &ref : refs.toArray()) {
+        for (const PropertyList &ref : *refs.asArray()) {
             Result item = decodeReference(ref, classes);
             if (!item)
                 return std::nullopt;

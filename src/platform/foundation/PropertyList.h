@@ -90,6 +90,10 @@ public:
     Dictionary toDictionary() const; // empty when not a dictionary
     quint64 toUid(quint64 defaultValue = 0) const;
 
+    /// The array or dictionary itself without a copy; null when the value has another type.
+    const Array *asArray() const { return std::get_if<Array>(&m_value); }
+    const Dictionary *asDictionary() const { return std::get_if<Dictionary>(&m_value); }
+
     /// Element count of an array or dictionary, else 0.
     qsizetype size() const;
     /// Array element, or none when out of range / not an array.
