@@ -196,24 +196,10 @@ void SpokenTextProcessor::processText(const AttributedString &text)
     context.isCharacterByCharacterMode = defaultIsCharacterByCharacterMode();
     context.skipText = defaultSkipText();
 
-    m_textModeStack.clear();
-    m_skipTextStack.clear();
-    m_rateStack.clear();
-    m_volumeStack.clear();
-    m_voiceStack.clear();
-    m_languageStack.clear();
-    m_customStack.clear();
-    m_passPronunciations.clear();
-    m_passPronunciationsVoice.reset();
-    m_passPronunciationsVoiceIdentifier.reset();
-    m_passVoice.reset();
-    m_passPronunciationsList.clear();
-    m_pronunciationMatcher.reset();
+    dropPassState();
     m_originalText = text;
     m_rangesToRead.reset();
 
-    m_pendingLanguageSegments.clear();
-    m_nextPendingLanguageSegment = 0;
     if (context.doUseAutoLanguageDetection) {
         if (!m_cachedLanguageSegments) {
             const QStringList codes = m_voices->activeLanguageCodes();
@@ -248,6 +234,11 @@ void SpokenTextProcessor::processText(const AttributedString &text)
     // Line feeds are read as spaces; one character for one keeps every location.
     m_processedText.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
+    dropPassState();
+}
+
+void SpokenTextProcessor::dropPassState()
+{
     m_textModeStack.clear();
     m_skipTextStack.clear();
     m_rateStack.clear();
@@ -258,6 +249,7 @@ void SpokenTextProcessor::processText(const AttributedString &text)
     m_rateCommands.clear();
     m_volumeCommands.clear();
     m_pendingLanguageSegments.clear();
+    m_nextPendingLanguageSegment = 0;
     m_passPronunciations.clear();
     m_passPronunciationsVoice.reset();
     m_passPronunciationsVoiceIdentifier.reset();

@@ -185,6 +185,8 @@ private:
 
     // The pass (SpokenTextProcessor.cpp).
     void processText(const AttributedString &text);
+    /// Empties the stacks and the pass's working state.
+    void dropPassState();
     void processAttachmentRun(const ControlTag &tag, Range range);
     void processTextRun(Range range);
     void emitText(uint64_t location, uint64_t length);
@@ -211,6 +213,13 @@ private:
     QString processVoiceTag(const ControlTag &tag, Range range);
     QString processLanguageTag(const ControlTag &tag, Range range);
     QString processCustomTag(const ControlTag &tag, Range range);
+    /// The common handling of a tag whose value is kept on a stack of its own
+    /// (text mode, rate, volume): global and opening tags set it; a closing tag
+    /// removes its opener and, when that was the innermost entry, restores the
+    /// value in force. True when the context's value changed.
+    template <class Value, class Change, class InForce>
+    bool processStackedValue(OpenTagStack<Value> &stack, const ControlTag &tag, uint64_t location, Value value,
+                             Change change, InForce inForce);
     /// The language handler over plain values (also used for detected runs).
     QString processLanguage(bool closing, const QString &languageCode, const QString &tagID, uint64_t location);
 

@@ -295,24 +295,32 @@ QString SpokenTextProcessor::processSkipTextTag(const ControlTag &tag, Range ran
     return {};
 }
 
+template <class Value, class Change, class InForce>
+bool SpokenTextProcessor::processStackedValue(OpenTagStack<Value> &stack, const ControlTag &tag, uint64_t location,
+                                              Value value, Change change, InForce inForce)
+{
+    if (!isClosing(tag)) {
+        const bool changed = change(value, location);
+        stack.push({location, value, tag.tagId()});
+        return changed;
+    }
+    const std::optional<size_t> opener = stack.findOpener(tag.tagId());
+    if (!opener)
+        return false;
+    // Removing an inner entry of crossed pairs leaves the value in force.
+    const bool innermost = stack.isTop(*opener);
+    stack.remove(*opener);
+    return innermost && change(inForce(), location);
+}
+
 QString SpokenTextProcessor::processTextModeTag(const ControlTag &tag, Range range)
 {
     const auto *mode = dynamic_cast<const TextModeTag *>(&tag);
     if (!mode)
         return {};
-    bool changed = false;
-    if (!isClosing(tag)) {
-        changed = changeCharacterMode(mode->isCharacterByCharacterMode(), range.location);
-        m_textModeStack.push({range.location, mode->isCharacterByCharacterMode(), tag.tagId()});
-    } else {
-        const std::optional<size_t> opener = m_textModeStack.findOpener(tag.tagId());
-        if (!opener)
-            return {};
-        const bool innermost = m_textModeStack.isTop(*opener);
-        m_textModeStack.remove(*opener);
-        if (innermost)
-            changed = changeCharacterMode(characterModeInForce(), range.location);
-    }
+    const bool changed = processStackedValue(
+        m_textModeStack, tag, range.location, mode->isCharacterByCharacterMode(),
+        [this](bool on, uint64_t at) { return changeCharacterMode(on, at); }, [this] { return characterModeInForce(); });
     return changed ? characterModeCommand() : QString();
 }
 
@@ -321,19 +329,9 @@ QString SpokenTextProcessor::processRateTag(const ControlTag &tag, Range range)
     const auto *rate = dynamic_cast<const RateTag *>(&tag);
     if (!rate)
         return {};
-    bool changed = false;
-    if (!isClosing(tag)) {
-        changed = changeRate(rate->rate(), range.location);
-        m_rateStack.push({range.location, rate->rate(), tag.tagId()});
-    } else {
-        const std::optional<size_t> opener = m_rateStack.findOpener(tag.tagId());
-        if (!opener)
-            return {};
-        const bool innermost = m_rateStack.isTop(*opener);
-        m_rateStack.remove(*opener);
-        if (innermost)
-            changed = changeRate(rateInForce(), range.location);
-    }
+    const bool changed = processStackedValue(
+        m_rateStack, tag, range.location, rate->rate(), [this](double r, uint64_t at) { return changeRate(r, at); },
+        [this] { return rateInForce(); });
     return changed ? rateCommand() : QString();
 }
 
@@ -342,19 +340,9 @@ QString SpokenTextProcessor::processVolumeTag(const ControlTag &tag, Range range
     const auto *volume = dynamic_cast<const VolumeTag *>(&tag);
     if (!volume)
         return {};
-    bool changed = false;
-    if (!isClosing(tag)) {
-        changed = changeVolume(volume->volume(), range.location);
-        m_volumeStack.push({range.location, volume->volume(), tag.tagId()});
-    } else {
-        const std::optional<size_t> opener = m_volumeStack.findOpener(tag.tagId());
-        if (!opener)
-            return {};
-        const bool innermost = m_volumeStack.isTop(*opener);
-        m_volumeStack.remove(*opener);
-        if (innermost)
-            changed = changeVolume(volumeInForce(), range.location);
-    }
+    const bool changed = processStackedValue(
+        m_volumeStack, tag, range.location, volume->volume(), [this](double v, uint64_t at) { return changeVolume(v, at); },
+        [this] { return volumeInForce(); });
     return changed ? volumeCommand() : QString();
 }
 
