@@ -1,5 +1,7 @@
 #include "BinaryPropertyList.h"
 
+#include "HashedString.h"
+
 #include <QHash>
 #include <QTimeZone>
 
@@ -122,14 +124,14 @@ private:
     // key or shared string recurs in many objects, and hashing the characters
     // each time cost more than writing them.
     using TextId = std::pair<const void *, qsizetype>;
-    qint64 uniqueText(QHash<QString, qint64> &table, QHash<TextId, qint64> &byAddress, const QString &text,
+    qint64 uniqueText(QHash<HashedString, qint64> &table, QHash<TextId, qint64> &byAddress, const QString &text,
                       const Object &object)
     {
         const TextId id{text.constData(), text.size()};
         if (const auto it = byAddress.constFind(id); it != byAddress.constEnd())
             return it.value();
         const qint64 count = qint64(m_objects.size());
-        const qint64 index = unique(table, text, object);
+        const qint64 index = unique(table, HashedString(text), object);
         if (index == count)
             m_textSize += 2 * size_t(text.size());
         byAddress.insert(id, index);
@@ -380,7 +382,7 @@ private:
     std::vector<quint64> m_refs;
     qint64 m_bools[2] = {-1, -1};
     QHash<quint64, qint64> m_integers, m_reals, m_dates, m_uids;
-    QHash<QString, qint64> m_strings, m_keys;
+    QHash<HashedString, qint64> m_strings, m_keys;
     QHash<TextId, qint64> m_stringsByAddress, m_keysByAddress;
     // Appending to a std::string is inline; a QByteArray call per byte cost more than the rest.
     std::string m_out;

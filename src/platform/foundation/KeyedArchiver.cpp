@@ -2,6 +2,7 @@
 
 #include "Coding.h"
 #include "CodingRegistry.h"
+#include "HashedString.h"
 #include "Log.h"
 #include "PropertyList.h"
 
@@ -31,8 +32,10 @@ struct KeyedArchiver::Private {
     std::vector<PropertyList::Dictionary> contexts{1}; // [0] is "$top"
     QHash<const Coding *, quint64> objectUids;
     std::vector<std::shared_ptr<Coding>> keepAlive; // so no address is reused while encoding
-    QHash<QString, quint64> stringUids;
-    QHash<QString, quint64> numberUids;
+    QHash<HashedString, quint64> stringUids;
+    quint64 boolUids[2] = {0, 0};
+    QHash<qint64, quint64> integerUids;
+    QHash<quint64, quint64> realUids; // by the bits of the double
     QHash<QString, quint64> classUids;
     int depth = 0;
     bool failed = false;
@@ -47,10 +50,16 @@ struct KeyedArchiver::Private {
         return quint64(objects.size() - 1);
     }
 
-    quint64 classUid(const QString &name, const QStringList &chain)
+    // The class entry of name; chain() gives its class chain when the entry is new.
+    template <class Chain> quint64 classUid(const QString &name, Chain chain)
     {
         if (const auto it = classUids.constFind(name); it != classUids.constEnd())
             return it.value();
+        return addClass(name, chain());
+    }
+
+    quint64 addClass(const QString &name, const QStringList &chain)
+    {
         PropertyList::Array classes;
         for (const QString &c : chain)
             classes.append(PropertyList::fromString(c));
@@ -61,13 +70,17 @@ struct KeyedArchiver::Private {
         return uid;
     }
 
-    quint64 builtInClassUid(const QString &name) { return classUid(name, CodingRegistry::classChain(name)); }
+    quint64 builtInClassUid(const QString &name)
+    {
+        return classUid(name, [&] { return CodingRegistry::classChain(name); });
+    }
 
-    quint64 uniqueEntry(QHash<QString, quint64> &table, const QString &key, const PropertyList &entry)
+    // The entry made by make() once per distinct key.
+    template <class Key, class Make> quint64 uniqueEntry(QHash<Key, quint64> &table, const Key &key, Make make)
     {
         if (const auto it = table.constFind(key); it != table.constEnd())
             return it.value();
-        const quint64 uid = append(entry);
+        const quint64 uid = append(make());
         table.insert(key, uid);
         return uid;
     }
@@ -75,17 +88,22 @@ struct KeyedArchiver::Private {
     quint64 encodeNumber(const ArchiveValue &value)
     {
         switch (value.type()) {
-        case ArchiveValue::Type::Bool:
-            return uniqueEntry(numberUids, value.toBool() ? QStringLiteral("b1") : QStringLiteral("b0"),
-                               PropertyList::fromBool(value.toBool()));
-        case ArchiveValue::Type::Integer:
-            return uniqueEntry(numberUids, u'i' + QString::number(value.toInteger()),
-                               PropertyList::fromInteger(value.toInteger()));
+        case ArchiveValue::Type::Bool: {
+            const bool b = value.toBool();
+            quint64 &uid = boolUids[b ? 1 : 0];
+            if (uid == 0)
+                uid = append(PropertyList::fromBool(b));
+            return uid;
+        }
+        case ArchiveValue::Type::Integer: {
+            const qint64 i = value.toInteger();
+            return uniqueEntry(integerUids, i, [i] { return PropertyList::fromInteger(i); });
+        }
         default: {
             const double r = value.toReal();
             quint64 bits = 0;
             std::memcpy(&bits, &r, sizeof bits);
-            return uniqueEntry(numberUids, u'r' + QString::number(bits), PropertyList::fromReal(r));
+            return uniqueEntry(realUids, bits, [r] { return PropertyList::fromReal(r); });
         }
         }
     }
@@ -133,7 +151,8 @@ struct KeyedArchiver::Private::Encoder
             if (className == u"NSMutableString")
                 return classDictionary(className, {{QStringLiteral("NS.string"),
                                                     PropertyList::fromString(value.toString())}});
-            return m_d.uniqueEntry(m_d.stringUids, value.toString(), PropertyList::fromString(value.toString()));
+            return m_d.uniqueEntry(m_d.stringUids, HashedString(value.toString()),
+                                   [&] { return PropertyList::fromString(value.toString()); });
         case ArchiveValue::Type::Data:
             if (className == u"NSMutableData")
                 return classDictionary(className, {{QStringLiteral("NS.data"), PropertyList::fromData(value.toData())}});
@@ -180,7 +199,8 @@ struct KeyedArchiver::Private::Encoder
         PropertyList::Dictionary entry = std::move(m_d.contexts.back());
         m_d.contexts.pop_back();
         const QString name = object->className();
-        entry.insert(QStringLiteral("$class"), PropertyList::fromUid(m_d.classUid(name, object->classChain())));
+        entry.insert(QStringLiteral("$class"),
+                     PropertyList::fromUid(m_d.classUid(name, [&] { return object->classChain(); })));
         m_d.objects[qsizetype(uid)] = PropertyList::fromDictionary(entry);
         return uid;
     }

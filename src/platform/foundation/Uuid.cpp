@@ -1,12 +1,26 @@
 #include "Uuid.h"
 
+#include <QRandomGenerator>
 #include <QUuid>
 
 namespace orvane::platform {
 
 QString uuidString()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    // The global generator is seeded from the system's source once; drawing every
+    // identifier from the system source (as QUuid::createUuid does) cost several
+    // microseconds each, which dominated opening a document with many tags.
+    quint32 words[4];
+    QRandomGenerator::global()->fillRange(words);
+    uchar bytes[16];
+    for (int i = 0; i < 4; ++i) {
+        for (int b = 0; b < 4; ++b)
+            bytes[i * 4 + b] = uchar(words[i] >> (8 * b));
+    }
+    bytes[6] = uchar((bytes[6] & 0x0F) | 0x40); // version 4 (random)
+    bytes[8] = uchar((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+    const QUuid uuid = QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char *>(bytes), 16));
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
 } // namespace orvane::platform
