@@ -450,7 +450,7 @@ void SpokenTextProcessor::finalizeAttributeRanges(std::vector<SpeechAttributeRan
         for (size_t i = ranges.size() - 1; i-- > 0;) {
             SpeechAttributeRange<Value> &e = ranges[i];
             SpeechAttributeRange<Value> &kept = ranges[k];
-            if (kept.range.location - e.range.location > 1) {
+            if (kept.range.location > e.range.location + 1) {
                 if (equal(kept.value, e.value))
                     dropped[k] = true;
                 k = i;

@@ -1,0 +1,84 @@
+// The run matcher finds, in each run of a tagged text, exactly the matches that
+// PronunciationsUtils finds in the run's own string.
+#include <gtest/gtest.h>
+
+#include "speech/PronunciationRunMatcher.h"
+#include "speech/PronunciationsUtils.h"
+
+#include <algorithm>
+
+using namespace orvane;
+using platform::Range;
+
+namespace {
+
+QStringList printed(AppliedPronunciationList list)
+{
+    std::sort(list.begin(), list.end(), [](const AppliedPronunciation &a, const AppliedPronunciation &b) {
+        return a.range().location < b.range().location;
+    });
+    QStringList out;
+    for (const AppliedPronunciation &a : list)
+        out << QStringLiteral("%1+%2:%3").arg(a.range().location).arg(a.range().length).arg(a.pronunciation()->originalText());
+    return out;
+}
+
+/// The runs between U+FFFC characters (and the ends of the text).
+std::vector<Range> runsOf(const QString &text)
+{
+    std::vector<Range> runs;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text.at(i) == QChar(0xFFFC)) {
+            if (i > start)
+                runs.push_back(Range{uint64_t(start), uint64_t(i - start)});
+            start = i + 1;
+        }
+    }
+    return runs;
+}
+
+} // namespace
+
+TEST(PronunciationRunMatcherTest, sameMatchesAsEachRunOnItsOwn)
+{
+    const PronunciationList entries = {
+        Pronunciation::create(QStringLiteral("Dr"), QStringLiteral("Doctor"), nullptr),
+        Pronunciation::create(QStringLiteral("dr who"), QStringLiteral("the doctor"), nullptr),
+        Pronunciation::create(QStringLiteral("NASA"), QStringLiteral("nasa"), nullptr),
+        Pronunciation::create(QStringLiteral("straße"), QStringLiteral("strasse"), nullptr),
+        Pronunciation::create(QStringLiteral("&"), QStringLiteral("and"), nullptr),
+        Pronunciation::create(QStringLiteral("C++"), QStringLiteral("C plus plus"), nullptr),
+        Pronunciation::create(QStringLiteral("e.g."), QStringLiteral("for example"), nullptr),
+        Pronunciation::create(QStringLiteral("who"), QString(), nullptr),
+    };
+    const QString tag(QChar(0xFFFC));
+    const QString texts[] = {
+        QStringLiteral("Dr Who met DR WHO and dr who."),
+        QStringLiteral("Dr") + tag + QStringLiteral("Who") + tag + QStringLiteral(" NASA & nasa, Nasa"),
+        QStringLiteral("Die STRASSE, die Straße und die straße") + tag + QStringLiteral("C++ e.g. C++11"),
+        tag + QStringLiteral("& &&") + tag + tag + QStringLiteral("Drwho dr") + tag,
+        QStringLiteral("Ünïcödé Dr. who? — Dr\u00A0Who"),
+        QString(),
+    };
+    for (const QString &text : texts) {
+        PronunciationRunMatcher matcher(text);
+        for (const Range run : runsOf(text)) {
+            const QString own = text.mid(qsizetype(run.location), qsizetype(run.length));
+            EXPECT_EQ(printed(matcher.match(entries, run)), printed(PronunciationsUtils::appliedPronunciations(entries, own)))
+                << qPrintable(own);
+        }
+    }
+}
+
+TEST(PronunciationRunMatcherTest, runsCutInsideTheTextAreMatchedOnTheirOwn)
+{
+    const PronunciationList entries = {Pronunciation::create(QStringLiteral("cat"), QStringLiteral("kitty"), nullptr)};
+    const QString text = QStringLiteral("concatenate cat");
+    PronunciationRunMatcher matcher(text);
+    // "cat" inside "concatenate" is a word of the run (3, 3) on its own.
+    EXPECT_EQ(printed(matcher.match(entries, Range{3, 3})), QStringList{QStringLiteral("0+3:cat")});
+    EXPECT_EQ(printed(matcher.match(entries, Range{0, 15})), QStringList{QStringLiteral("12+3:cat")});
+    EXPECT_TRUE(matcher.match(entries, Range{10, 100}).isEmpty()); // outside the text
+    EXPECT_TRUE(matcher.match({}, Range{0, 15}).isEmpty());
+}
