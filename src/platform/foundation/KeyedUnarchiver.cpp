@@ -48,45 +48,59 @@ struct KeyedUnarchiver::Private {
     // Containers decoded so far: uid → (accepted classes, value) for each list of classes used.
     QHash<quint64, std::vector<std::pair<QStringList, Result>>> valueCache;
     QSet<quint64> valuesInProgress;
-    // Per class entry: its name and the registered class chain of that name.
+    // A class met in the archive: its name, registered class chain and what it
+    // decodes as, worked out once per class instead of once per object.
     struct ClassEntry {
+        enum Kind { Other, String, Data, Date, Array, Dictionary };
         QString name;
         QStringList chain;
         bool known = false;
         bool builtIn = false;
-    };
-    QHash<quint64, ClassEntry> classEntries;
-    QHash<QString, QStringList> chains;
-    int depth = 0;
+        Kind kind = Other;
 
-    const QStringList &chainOf(const QString &className)
-    {
-        auto it = chains.find(className);
-        if (it == chains.end())
-            it = chains.insert(className, CodingRegistry::classChain(className));
-        return it.value();
-    }
-
-    bool accepted(const QString &className, const QStringList &classes)
-    {
-        for (const QString &name : chainOf(className)) {
-            if (classes.contains(name))
-                return true;
+        explicit ClassEntry(const QString &className) : name(className)
+        {
+            if (name.isEmpty())
+                return;
+            builtIn = CodingRegistry::isBuiltIn(name);
+            known = builtIn || CodingRegistry::isRegistered(name);
+            chain = CodingRegistry::classChain(name);
+            const auto isKindOf = [&](const QString &ancestor) { return name == ancestor || chain.contains(ancestor); };
+            if (isKindOf(QStringLiteral("NSString")))
+                kind = String;
+            else if (isKindOf(QStringLiteral("NSData")))
+                kind = Data;
+            else if (name == u"NSDate")
+                kind = Date;
+            else if (isKindOf(QStringLiteral("NSArray")))
+                kind = Array;
+            else if (isKindOf(QStringLiteral("NSDictionary")))
+                kind = Dictionary;
         }
-        return false;
-    }
+
+        bool acceptedBy(const QStringList &classes) const
+        {
+            for (const QString &ancestor : chain) {
+                if (classes.contains(ancestor))
+                    return true;
+            }
+            return false;
+        }
+    };
+    // The classes of plain entries (strings, numbers, data written without a class entry).
+    const ClassEntry stringClass{QStringLiteral("NSString")};
+    const ClassEntry numberClass{QStringLiteral("NSNumber")};
+    const ClassEntry dataClass{QStringLiteral("NSData")};
+    QHash<quint64, ClassEntry> classEntries; // by the UID of the class entry
+    int depth = 0;
 
     // The class entry a "$class" UID names; null when it has no class name.
     const ClassEntry *classEntry(quint64 classUid)
     {
         auto it = classEntries.find(classUid);
-        if (it == classEntries.end()) {
-            ClassEntry entry;
-            entry.name = objects.at(qsizetype(classUid)).value(QStringLiteral("$classname")).toString();
-            entry.builtIn = CodingRegistry::isBuiltIn(entry.name);
-            entry.known = entry.builtIn || CodingRegistry::isRegistered(entry.name);
-            it = classEntries.insert(classUid, std::move(entry));
-        }
+        if (it == classEntries.end())
+            it = classEntries.insert(
+                classUid, ClassEntry(objects.at(qsizetype(classUid)).value(QStringLiteral("$classname")).toString()));
         return it->name.isEmpty() ? nullptr : &it.value();
     }
 
@@ -131,19 +145,19 @@ struct KeyedUnarchiver::Private {
         const PropertyList &entry = objects.at(qsizetype(uid));
         switch (entry.type()) {
         case PropertyList::Type::String:
-            if (!accepted(QStringLiteral("NSString"), classes))
+            if (!stringClass.acceptedBy(classes))
                 return reject(QStringLiteral("unexpected class NSString."));
             return ArchiveValue::fromString(entry.toString());
         case PropertyList::Type::Boolean:
         case PropertyList::Type::Integer:
         case PropertyList::Type::Real:
-            if (!accepted(QStringLiteral("NSNumber"), classes))
+            if (!numberClass.acceptedBy(classes))
                 return reject(QStringLiteral("unexpected class NSNumber."));
             if (entry.isBool())
                 return ArchiveValue::fromBool(entry.toBool());
             return entry.isInteger() ? ArchiveValue::fromInteger(entry.toInteger()) : ArchiveValue::fromReal(entry.toReal());
         case PropertyList::Type::Data:
-            if (!accepted(QStringLiteral("NSData"), classes))
+            if (!dataClass.acceptedBy(classes))
                 return reject(QStringLiteral("unexpected class NSData."));
             return ArchiveValue::fromData(entry.toData());
         case PropertyList::Type::Dictionary:
@@ -163,29 +177,30 @@ struct KeyedUnarchiver::Private {
         const QString &className = objectClass->name;
         if (!objectClass->known)
             return reject(QStringLiteral("unknown class %1.").arg(shown(className)));
-        if (!accepted(className, classes))
+        if (!objectClass->acceptedBy(classes))
             return reject(QStringLiteral("unexpected class %1.").arg(shown(className)));
         if (objectClass->builtIn)
-            return decodeBuiltIn(uid, className, fields, classes);
+            return decodeBuiltIn(uid, *objectClass, fields, classes);
         return decodeObject(uid, className, fields);
     }
 
-    Result decodeBuiltIn(quint64 uid, const QString &className, const PropertyList::Dictionary &entry,
-                               const QStringList &classes)
+    Result decodeBuiltIn(quint64 uid, const ClassEntry &objectClass, const PropertyList::Dictionary &entry,
+                         const QStringList &classes)
     {
-        if (CodingRegistry::isKindOf(className, QStringLiteral("NSString"))) {
+        const QString &className = objectClass.name;
+        if (objectClass.kind == ClassEntry::String) {
             const PropertyList text = entry.value(QStringLiteral("NS.string"));
             if (!text.isString())
                 return reject(QStringLiteral("a string object has no text."));
             return ArchiveValue::fromString(text.toString(), className);
         }
-        if (CodingRegistry::isKindOf(className, QStringLiteral("NSData"))) {
+        if (objectClass.kind == ClassEntry::Data) {
             const PropertyList bytes = entry.value(QStringLiteral("NS.data"));
             if (!bytes.isData())
                 return reject(QStringLiteral("a data object has no data."));
             return ArchiveValue::fromData(bytes.toData(), className);
         }
-        if (className == u"NSDate") {
+        if (objectClass.kind == ClassEntry::Date) {
             const PropertyList time = entry.value(QStringLiteral("NS.time"));
             const double seconds = time.toNumber(qQNaN());
             if (!(std::fabs(seconds) <= maxDateSeconds))
@@ -193,8 +208,8 @@ struct KeyedUnarchiver::Private {
             const qint64 ms = qint64(std::llround((seconds + double(secondsFrom1970To2001)) * 1000.0));
             return ArchiveValue::fromDate(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
         }
-        const bool isArray = CodingRegistry::isKindOf(className, QStringLiteral("NSArray"));
-        const bool isDictionary = CodingRegistry::isKindOf(className, QStringLiteral("NSDictionary"));
+        const bool isArray = objectClass.kind == ClassEntry::Array;
+        const bool isDictionary = objectClass.kind == ClassEntry::Dictionary;
         if (!isArray && !isDictionary)
             return reject(QStringLiteral("unexpected class %1.").arg(shown(className)));
 
