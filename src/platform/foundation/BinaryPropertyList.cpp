@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -124,18 +125,37 @@ private:
     // key or shared string recurs in many objects, and hashing the characters
     // each time cost more than writing them.
     using TextId = std::pair<const void *, qsizetype>;
-    qint64 uniqueText(QHash<HashedString, qint64> &table, QHash<TextId, qint64> &byAddress, const QString &text,
-                      const Object &object)
+    // -1 for a text with a NUL character, which the files cannot hold.
+    qint64 uniqueText(QHash<HashedString, qint64> &table, QHash<TextId, qint64> &byAddress, const Object &object)
     {
+        const QString &text = *object.text;
         const TextId id{text.constData(), text.size()};
         if (const auto it = byAddress.constFind(id); it != byAddress.constEnd())
             return it.value();
         const qint64 count = qint64(m_objects.size());
         const qint64 index = unique(table, HashedString(text), object);
-        if (index == count)
+        if (index == count) {
+            if (text.contains(QChar(0)))
+                return -1;
             m_textSize += 2 * size_t(text.size());
+        }
         byAddress.insert(id, index);
         return index;
+    }
+
+    // UIDs are mostly small and dense (indexes of archive entries): a table by
+    // value serves them, a hash the rest.
+    qint64 uniqueUid(const PropertyList &value)
+    {
+        const quint64 uid = std::get<PropertyList::UidValue>(value.m_value).value;
+        if (uid >= maxDenseUid)
+            return unique(m_uids, uid, {Kind::Uid, &value});
+        if (uid >= m_denseUids.size())
+            m_denseUids.resize(std::max<size_t>(uid + 1, m_denseUids.size() * 2), -1);
+        qint64 &slot = m_denseUids[uid];
+        if (slot < 0)
+            slot = add({Kind::Uid, &value});
+        return slot;
     }
 
     // The object table in depth-first order; the index of value's object, or -1.
@@ -172,18 +192,16 @@ private:
             return unique(m_dates, realBits(object.date), object);
         }
         case PropertyList::Type::String: {
-            const QString &text = std::get<QString>(v);
-            if (text.contains(QChar(0)))
-                return refuse(QStringLiteral("a string contains a NUL character"));
             Object object{Kind::String, &value};
-            object.text = &text;
-            return uniqueText(m_strings, m_stringsByAddress, text, object);
+            object.text = &std::get<QString>(v);
+            const qint64 index = uniqueText(m_strings, m_stringsByAddress, object);
+            return index >= 0 ? index : refuse(QStringLiteral("a string contains a NUL character"));
         }
         case PropertyList::Type::Data:
             m_textSize += size_t(std::get<QByteArray>(v).size());
             return add({Kind::Data, &value});
         case PropertyList::Type::Uid:
-            return unique(m_uids, std::get<PropertyList::UidValue>(v).value, {Kind::Uid, &value});
+            return uniqueUid(value);
         case PropertyList::Type::Array: {
             const auto &items = std::get<PropertyList::Array>(v);
             Object object{Kind::Array, &value};
@@ -209,11 +227,12 @@ private:
             m_refs.resize(m_refs.size() + size_t(object.refCount));
             qsizetype slot = object.refStart;
             for (auto it = entries.cbegin(); it != entries.cend(); ++it, ++slot) {
-                if (it.key().contains(QChar(0)))
-                    return refuse(QStringLiteral("a dictionary key contains a NUL character"));
                 Object key{Kind::Key};
                 key.text = &it.key();
-                m_refs[size_t(slot)] = quint64(uniqueText(m_keys, m_keysByAddress, it.key(), key));
+                const qint64 keyIndex = uniqueText(m_keys, m_keysByAddress, key);
+                if (keyIndex < 0)
+                    return refuse(QStringLiteral("a dictionary key contains a NUL character"));
+                m_refs[size_t(slot)] = quint64(keyIndex);
                 const qint64 child = flatten(it.value(), depth + 1);
                 if (child < 0)
                     return -1;
@@ -382,6 +401,8 @@ private:
     std::vector<quint64> m_refs;
     qint64 m_bools[2] = {-1, -1};
     QHash<quint64, qint64> m_integers, m_reals, m_dates, m_uids;
+    static constexpr quint64 maxDenseUid = 1 << 22;
+    std::vector<qint64> m_denseUids;
     QHash<HashedString, qint64> m_strings, m_keys;
     QHash<TextId, qint64> m_stringsByAddress, m_keysByAddress;
     // Appending to a std::string is inline; a QByteArray call per byte cost more than the rest.
