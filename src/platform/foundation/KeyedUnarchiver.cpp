@@ -263,7 +263,8 @@ struct KeyedUnarchiver::Private {
             Result item = decodeReference(refs.at(i), classes);
             if (!item)
                 return std::nullopt;
-            entries.insert(key->toString(), std::move(*item));
+            // Keys are written in order: each goes in at the end without a search.
+            entries.insert(entries.cend(), key->toString(), std::move(*item));
         }
         return ArchiveValue::fromDictionary(entries, className);
     }
