@@ -55,3 +55,17 @@ function(orvane_fuzzer target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY ORVANE_FUZZERS ${target})
 endfunction()
+
+# orvane_add_subdirectories()
+# Adds every folder one or two levels below the calling folder that has a
+# CMakeLists.txt, so a new part of the tree joins the build by itself.
+function(orvane_add_subdirectories)
+  file(GLOB _files LIST_DIRECTORIES true CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/*/CMakeLists.txt)
+  list(SORT _files)
+  foreach(_file ${_files})
+    get_filename_component(_dir ${_file} DIRECTORY)
+    add_subdirectory(${_dir})
+  endforeach()
+endfunction()
