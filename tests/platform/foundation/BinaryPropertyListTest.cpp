@@ -158,3 +158,63 @@ TEST(BinaryPropertyList, datesKeepTheirMilliseconds)
         EXPECT_EQ(read->toDate(), date);
     }
 }
+
+namespace {
+
+// A binary file of the given objects (one-byte offsets and references), the first the root.
+QByteArray handMade(const QList<QByteArray> &objects)
+{
+    QByteArray b("bplist00");
+    QByteArray table;
+    for (const QByteArray &object : objects) {
+        table.append(char(b.size()));
+        b.append(object);
+    }
+    const int tableOffset = b.size();
+    b.append(table);
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = char(objects.size());
+    trailer[31] = char(tableOffset);
+    return b + trailer;
+}
+
+} // namespace
+
+TEST(BinaryPropertyList, malformedObjectsFailCleanly)
+{
+    struct Row { const char *name; QList<QByteArray> objects; };
+    const Row rows[] = {
+        {"robustness: string longer than the object area", {QByteArray::fromHex("5f10ff") + "abc"}},
+        {"robustness: utf-16 string longer than the object area", {QByteArray::fromHex("6400410042")}},
+        {"robustness: data length with a bad size marker", {QByteArray::fromHex("4f1703")}},
+        {"robustness: integer of 32 bytes", {QByteArray::fromHex("15") + QByteArray(32, '\1')}},
+        {"robustness: truncated integer", {QByteArray::fromHex("1300")}},
+        {"robustness: real of 2 bytes", {QByteArray::fromHex("210000")}},
+        {"robustness: UID of 9 bytes", {QByteArray::fromHex("88") + QByteArray(9, '\1')}},
+        {"robustness: null marker", {QByteArray::fromHex("00")}},
+        {"robustness: set marker", {QByteArray::fromHex("a101"), QByteArray::fromHex("c0")}},
+        {"robustness: dictionary key that is not a string", {QByteArray::fromHex("d10102"), QByteArray::fromHex("1001"),
+                                                               QByteArray::fromHex("09")}},
+        {"robustness: date out of range", {QByteArray::fromHex("337fefffffffffffff")}},
+        {"robustness: date that is not a number", {QByteArray::fromHex("337ff8000000000000")}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(PropertyList::fromBytes(handMade(row.objects)));
+    }
+    // The same shapes, well formed, read.
+    EXPECT_EQ(PropertyList::fromBytes(handMade({QByteArray::fromHex("5f1003") + "abc"}))->toString(), "abc");
+    EXPECT_EQ(PropertyList::fromBytes(handMade({QByteArray::fromHex("6200410042")}))->toString(), "AB");
+    EXPECT_EQ(PropertyList::fromBytes(handMade({QByteArray::fromHex("d10102"), QByteArray::fromHex("516b"),
+                                                QByteArray::fromHex("09")}))
+                  ->value("k")
+                  .toBool(),
+              true);
+    // The UID form of the XML files, met in a binary file, reads as a UID too.
+    EXPECT_EQ(PropertyList::fromBytes(handMade({QByteArray::fromHex("d10102"), QByteArray("\x56" "CF$UID"),
+                                                QByteArray::fromHex("1005")}))
+                  ->toUid(),
+              5u);
+}
