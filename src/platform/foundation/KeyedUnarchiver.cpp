@@ -6,7 +6,6 @@
 #include "PropertyList.h"
 
 #include <QHash>
-#include <QSet>
 #include <QTimeZone>
 
 #include <cmath>
@@ -41,13 +40,24 @@ struct KeyedUnarchiver::Private {
     bool finished = false;
     PropertyList::Array objects;
     std::vector<PropertyList::Dictionary> contexts; // [0] is "$top"
-    QHash<quint64, std::shared_ptr<Coding>> decodedObjects;
-    QSet<quint64> rejectedObjects;
+    // Per archive entry, by UID (tables rather than hashes: UIDs are dense).
+    enum EntryFlag : uchar { ContainerInProgress = 1, ObjectRejected = 2 };
+    std::vector<uchar> entryFlags;
+    std::vector<std::shared_ptr<Coding>> decodedObjects;
     // Internal decodes give nullopt for a rejected entry, a null value for "$null".
     using Result = std::optional<ArchiveValue>;
     // Containers decoded so far: uid → (accepted classes, value) for each list of classes used.
-    QHash<quint64, std::vector<std::pair<QStringList, Result>>> valueCache;
-    QSet<quint64> valuesInProgress;
+    std::vector<qint32> valueSlots; // index into valueCache, or -1
+    std::vector<std::vector<std::pair<QStringList, Result>>> valueCache;
+
+    void setObjects(const PropertyList::Array &entries)
+    {
+        objects = entries;
+        const size_t count = size_t(objects.size());
+        entryFlags.assign(count, 0);
+        decodedObjects.assign(count, nullptr);
+        valueSlots.assign(count, -1);
+    }
     // A class met in the archive: its name, registered class chain and what it
     // decodes as, worked out once per class instead of once per object.
     struct ClassEntry {
@@ -216,18 +226,25 @@ struct KeyedUnarchiver::Private {
         // Containers are values: decoding one twice under the same classes gives
         // the same (implicitly shared) result, so data in which containers refer
         // to each other many times cannot multiply the work or memory.
-        if (const auto it = valueCache.constFind(uid); it != valueCache.constEnd()) {
-            for (const auto &[cachedClasses, value] : it.value()) {
+        qint32 &slot = valueSlots[size_t(uid)];
+        if (slot >= 0) {
+            for (const auto &[cachedClasses, value] : valueCache[size_t(slot)]) {
                 if (cachedClasses == classes)
                     return value;
             }
         }
-        if (valuesInProgress.contains(uid))
+        uchar &flags = entryFlags[size_t(uid)];
+        if (flags & ContainerInProgress)
             return reject(QStringLiteral("a container contains itself."));
-        valuesInProgress.insert(uid);
+        flags |= ContainerInProgress;
         Result value = isArray ? decodeArray(className, entry, classes) : decodeDictionary(className, entry, classes);
-        valuesInProgress.remove(uid);
-        valueCache[uid].emplace_back(classes, value);
+        entryFlags[size_t(uid)] &= uchar(~ContainerInProgress);
+        qint32 &cached = valueSlots[size_t(uid)];
+        if (cached < 0) {
+            cached = qint32(valueCache.size());
+            valueCache.emplace_back();
+        }
+        valueCache[size_t(cached)].emplace_back(classes, value);
         return value;
     }
 
@@ -271,20 +288,20 @@ struct KeyedUnarchiver::Private {
 
     Result decodeObject(quint64 uid, const QString &className, const PropertyList::Dictionary &entry)
     {
-        if (const auto it = decodedObjects.constFind(uid); it != decodedObjects.constEnd())
-            return ArchiveValue::fromObject(it.value()); // decoded already, or being decoded (a cycle)
-        if (rejectedObjects.contains(uid))
+        if (const auto &decoded = decodedObjects[size_t(uid)])
+            return ArchiveValue::fromObject(decoded); // decoded already, or being decoded (a cycle)
+        if (entryFlags[size_t(uid)] & ObjectRejected)
             return std::nullopt;
         std::shared_ptr<Coding> object = CodingRegistry::make(className);
         if (!object)
             return reject(QStringLiteral("class %1 could not be made.").arg(shown(className)));
-        decodedObjects.insert(uid, object);
+        decodedObjects[size_t(uid)] = object;
         contexts.push_back(entry);
         const bool ok = object->initWithCoder(*owner);
         contexts.pop_back();
         if (!ok) {
-            decodedObjects.remove(uid);
-            rejectedObjects.insert(uid);
+            decodedObjects[size_t(uid)] = nullptr;
+            entryFlags[size_t(uid)] |= ObjectRejected;
             return reject(QStringLiteral("an object of class %1 could not be read.").arg(shown(className)));
         }
         return ArchiveValue::fromObject(object);
@@ -304,7 +321,7 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray &data)
         return;
     }
     d->valid = true;
-    d->objects = objects.toArray();
+    d->setObjects(*objects.asArray());
     d->contexts.push_back(top.toDictionary());
 }
 
@@ -389,6 +406,7 @@ void KeyedUnarchiver::finishDecoding()
 {
     d->finished = true;
     d->valueCache.clear();
+    d->valueSlots.assign(d->valueSlots.size(), -1);
 }
 
 ArchiveValue KeyedUnarchiver::unarchivedObjectOfClasses(const QStringList &classes, const QByteArray &data)
