@@ -1,7 +1,6 @@
 #pragma once
-// The text formats a document imports and exports, behind a header of our own:
-// the text-format headers and the document-framework headers both declare a
-// platform::DocumentType, so no source file may include both.
+// The text formats a document imports and exports, behind one small header so
+// that the document code does not depend on each reader and writer.
 #include "platform/foundation/AttributedString.h"
 
 #include <QByteArray>

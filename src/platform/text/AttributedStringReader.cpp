@@ -49,7 +49,7 @@ std::optional<AttributedString> AttributedStringReader::read(const QByteArray &d
     const QString text = PlainTextCodec::decode(data, &encoding);
     if (documentAttributes) {
         *documentAttributes = TextDocumentAttributes();
-        documentAttributes->documentType = DocumentType::PlainText;
+        documentAttributes->documentType = TextDocumentType::PlainText;
         documentAttributes->characterEncoding = PlainTextCodec::encodingName(encoding);
     }
     return AttributedString(text, defaultAttributes());

@@ -128,7 +128,7 @@ std::optional<AttributedString> HtmlImport::read(const QByteArray &data, TextDoc
     const QString html = decoder.decode(data);
     if (documentAttributes) {
         *documentAttributes = TextDocumentAttributes();
-        documentAttributes->documentType = DocumentType::HTML;
+        documentAttributes->documentType = TextDocumentType::HTML;
     }
     return fromHtml(html);
 }

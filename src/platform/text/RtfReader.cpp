@@ -773,7 +773,7 @@ std::optional<AttributedString> RtfReader::read(const QByteArray &data, const Op
     Parser parser(data, options);
     if (!parser.parse(error))
         return std::nullopt;
-    parser.documentAttributes.documentType = DocumentType::RTF;
+    parser.documentAttributes.documentType = TextDocumentType::RTF;
     AttributedString text = parser.result();
     if (documentAttributes)
         *documentAttributes = parser.documentAttributes;

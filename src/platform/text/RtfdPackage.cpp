@@ -41,7 +41,7 @@ std::optional<AttributedString> RtfdPackage::read(const FileWrapper &folder, boo
     }
     auto text = RtfReader::read(*rtf, options, documentAttributes, error);
     if (text && documentAttributes)
-        documentAttributes->documentType = DocumentType::RTFD;
+        documentAttributes->documentType = TextDocumentType::RTFD;
     return text;
 }
 

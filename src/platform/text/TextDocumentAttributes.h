@@ -26,11 +26,11 @@ struct TextDocumentAttributes {
     QString characterEncoding;
 };
 
-namespace DocumentType {
+namespace TextDocumentType {
 inline const QString RTF = QStringLiteral("NSRTF");
 inline const QString RTFD = QStringLiteral("NSRTFD");
 inline const QString HTML = QStringLiteral("NSHTML");
 inline const QString PlainText = QStringLiteral("NSPlainText");
-} // namespace DocumentType
+} // namespace TextDocumentType
 
 } // namespace orvane::platform

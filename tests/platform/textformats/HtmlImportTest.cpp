@@ -19,7 +19,7 @@ TEST(HtmlImport, SampleDocument)
     TextDocumentAttributes document;
     const auto text = HtmlImport::read(data, &document);
     ASSERT_TRUE(text);
-    EXPECT_EQ(document.documentType, DocumentType::HTML);
+    EXPECT_EQ(document.documentType, TextDocumentType::HTML);
     const QString s = text->string();
     EXPECT_TRUE(s.startsWith(QStringLiteral("Bold title\n"))) << s.toStdString();
     EXPECT_TRUE(s.contains(QStringLiteral("\t•\tFirst item\n\t•\tSecond item\n"))) << s.toStdString();

@@ -70,13 +70,13 @@ TEST(AttributedStringReader, DetectsAndReads)
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->string(), QStringLiteral("café\n"));
     EXPECT_EQ(plain->attributesAt(0), AttributedStringReader::defaultAttributes());
-    EXPECT_EQ(document.documentType, DocumentType::PlainText);
+    EXPECT_EQ(document.documentType, TextDocumentType::PlainText);
     EXPECT_EQ(document.characterEncoding, QStringLiteral("UTF-8"));
 
     const auto rtf = AttributedStringReader::read("{\\rtf1 {\\b x}}", F::Automatic, &document);
     ASSERT_TRUE(rtf);
     EXPECT_EQ(rtf->string(), QStringLiteral("x"));
-    EXPECT_EQ(document.documentType, DocumentType::RTF);
+    EXPECT_EQ(document.documentType, TextDocumentType::RTF);
 
     Error error;
     EXPECT_FALSE(AttributedStringReader::read("not rtf", F::Rtf, nullptr, &error));

@@ -68,7 +68,7 @@ TEST(RtfReader, LibreOfficeDocument)
 
     ASSERT_TRUE(document.paperSize.has_value());
     EXPECT_EQ(*document.paperSize, QSizeF(11906 / 20.0, 16838 / 20.0));
-    EXPECT_EQ(document.documentType, DocumentType::RTF);
+    EXPECT_EQ(document.documentType, TextDocumentType::RTF);
 }
 
 TEST(RtfReader, CocoaStyleDocument)

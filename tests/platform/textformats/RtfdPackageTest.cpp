@@ -42,7 +42,7 @@ TEST(RtfdPackage, FolderRoundTripWithAndWithoutAttachments)
     const auto read = withAttachments->attributeAt(AttributeName::Attachment, 6).attachment();
     ASSERT_TRUE(read);
     EXPECT_EQ(read->contents(), picture->contents());
-    EXPECT_EQ(document.documentType, DocumentType::RTFD);
+    EXPECT_EQ(document.documentType, TextDocumentType::RTFD);
 
     const auto plain = RtfdPackage::read(*folder);
     ASSERT_TRUE(plain);
