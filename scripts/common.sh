@@ -4,6 +4,8 @@ BUILD_DIR="${ORVANE_BUILD_DIR:-$ROOT/build}"
 JOBS="${JOBS:-$(nproc)}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/orvane-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Paths below the checkout are hashed relative to it, so other checkouts share hits.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 
 configure() { # configure <build dir> [cmake args...]
   local dir="$1"; shift

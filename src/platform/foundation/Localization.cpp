@@ -1,5 +1,6 @@
 #include "Localization.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -9,14 +10,13 @@ namespace orvane::platform {
 
 namespace {
 
-// The table is an XML property list with one dictionary of strings. It is read
-// once, on first use; a damaged table leaves every key shown as itself.
-QHash<QString, QString> loadTable()
+// One file of the table: an XML property list with one dictionary of strings.
+// A damaged file leaves its keys shown as themselves.
+void loadTableFile(const QString &path, QHash<QString, QString> &table)
 {
-    QHash<QString, QString> table;
-    QFile file(QStringLiteral(":/strings/en.plist"));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return table;
+        return;
     QXmlStreamReader xml(&file);
     QString key;
     while (!xml.atEnd()) {
@@ -29,6 +29,18 @@ QHash<QString, QString> loadTable()
             key.clear();
         }
     }
+}
+
+// The table is split by area into "en.plist", "en-window.plist", … so that each
+// area keeps its own texts; all are read once, on first use, in name order.
+QHash<QString, QString> loadTable()
+{
+    QHash<QString, QString> table;
+    const QDir dir(QStringLiteral(":/strings"));
+    const QStringList names = dir.entryList({QStringLiteral("en.plist"), QStringLiteral("en-*.plist")},
+                                            QDir::Files, QDir::Name);
+    for (const QString &name : names)
+        loadTableFile(dir.filePath(name), table);
     return table;
 }
 
