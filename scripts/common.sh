@@ -6,6 +6,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/orvane-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Paths below the checkout are hashed relative to it, so other checkouts share hits.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 configure() { # configure <build dir> [cmake args...]
   local dir="$1"; shift
