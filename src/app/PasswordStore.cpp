@@ -19,10 +19,21 @@ const QString Algorithm = QStringLiteral("PBKDF2-SHA256");
 constexpr int SaltLength = 16;
 constexpr int HashLength = 32;
 
+void zeroBytes(void *data, size_t size)
+{
+    // Through a volatile pointer, so that the stores are not left out as dead.
+    volatile unsigned char *bytes = static_cast<volatile unsigned char *>(data);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = 0;
+}
+
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
-                                              HashLength);
+    QByteArray utf8 = password.toUtf8();
+    QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, utf8, salt, iterations,
+                                                        HashLength);
+    PasswordStore::wipe(utf8);
+    return key;
 }
 
 /// Compares two byte strings in time that depends only on their lengths.
@@ -89,6 +100,30 @@ void PasswordStore::convertLegacyPassword()
         return;
     }
     m_defaults.removeObject(LegacyPasswordKey);
+}
+
+bool PasswordStore::secretsEqual(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= unsigned(a.at(i).unicode() ^ b.at(i).unicode());
+    return difference == 0;
+}
+
+void PasswordStore::wipe(QString &secret)
+{
+    if (!secret.isEmpty() && secret.isDetached())
+        zeroBytes(secret.data(), size_t(secret.size()) * sizeof(QChar));
+    secret = QString();
+}
+
+void PasswordStore::wipe(QByteArray &secret)
+{
+    if (!secret.isEmpty() && secret.isDetached())
+        zeroBytes(secret.data(), size_t(secret.size()));
+    secret = QByteArray();
 }
 
 QVariantMap PasswordStore::makeVerifier(const QString &password) const

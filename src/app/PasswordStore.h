@@ -35,6 +35,13 @@ public:
     /// could not be stored.
     bool setPassword(const QString &password);
 
+    /// Compares two secrets in time that depends only on their lengths.
+    static bool secretsEqual(const QString &a, const QString &b);
+    /// Overwrites the text with zeros and empties it. Only a buffer that no other
+    /// string shares is overwritten (a shared one is left to its other owners).
+    static void wipe(QString &secret);
+    static void wipe(QByteArray &secret);
+
 private:
     void convertLegacyPassword();
     QVariantMap makeVerifier(const QString &password) const;

@@ -108,6 +108,9 @@ public:
                        platform::NotificationCenter &center, QObject *parent = nullptr);
     ~SettingsController() override;
 
+    /// The centre the store posts its notifications to.
+    platform::NotificationCenter &notificationCenter() const { return m_center; }
+
     // Application group.
     /// "<team id>.com.quillfen.orvane"; the team id is a build setting.
     static QString appGroupIdentifier();
