@@ -30,7 +30,8 @@ ChangePasswordWindowController::ChangePasswordWindowController(QWidget *parent)
 SecretText ChangePasswordWindowController::runModalWithParentWindow(QWidget *parent, Verifier verifier)
 {
     m_oldPassword = std::move(verifier);
-    runSheet(parent);
+    if (!runSheet(parent))
+        return {};
     m_oldPassword = nullptr;
     return takeEnteredPassword();
 }

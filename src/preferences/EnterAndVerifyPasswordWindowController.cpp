@@ -23,7 +23,8 @@ EnterAndVerifyPasswordWindowController::EnterAndVerifyPasswordWindowController(Q
 
 SecretText EnterAndVerifyPasswordWindowController::runModalWithParentWindow(QWidget *parent)
 {
-    runSheet(parent);
+    if (!runSheet(parent))
+        return {};
     return takeEnteredPassword();
 }
 

@@ -79,7 +79,8 @@ EnterPasswordWindowController::runModalWithParentWindow(QWidget *parent, Verifie
 {
     m_password = std::move(verifier);
     m_installation = std::move(installation);
-    runSheet(parent);
+    if (!runSheet(parent))
+        return Result::Cancelled;
     m_password = nullptr;
     return m_result;
 }

@@ -376,11 +376,10 @@ bool LanguageSpeechSettingsBox::isSamplePlaying() const
 
 void LanguageSpeechSettingsBox::dropChannel()
 {
+    // A channel may go away inside its own report.
     if (m_channel)
         m_channel->setDelegate(nullptr);
-    // Released later: the channel may be the one reporting right now.
-    TTSChannel *channel = m_channel.release();
-    QMetaObject::invokeMethod(this, [channel] { delete channel; }, Qt::QueuedConnection);
+    m_channel.reset();
 }
 
 std::optional<int> LanguageSpeechSettingsBox::stopSample()

@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -99,12 +100,14 @@ void PasswordSheet::prepareSheet(QWidget *parent)
         m_fields.first()->setFocus(Qt::OtherFocusReason);
 }
 
-void PasswordSheet::runSheet(QWidget *parent)
+bool PasswordSheet::runSheet(QWidget *parent)
 {
     prepareSheet(parent);
     if (!m_fields.isEmpty())
         m_fields.first()->setFocus(Qt::OtherFocusReason);
+    const QPointer<PasswordSheet> self(this);
     exec();
+    return !self.isNull();
 }
 
 void PasswordSheet::stopModal()

@@ -53,8 +53,9 @@ protected:
 
     /// Forgets the answer of an earlier run (step 1 of the run).
     virtual void resetForRun() = 0;
-    /// Runs the sheet on `parent` and returns when it has ended.
-    void runSheet(QWidget *parent);
+    /// Runs the sheet on `parent` and returns when it has ended; false when the
+    /// sheet went away meanwhile (its window was destroyed): touch nothing then.
+    [[nodiscard]] bool runSheet(QWidget *parent);
     /// Ends the sheet and stops its modal loop.
     void stopModal();
 

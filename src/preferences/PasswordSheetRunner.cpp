@@ -3,31 +3,49 @@
 #include "ChangePasswordWindowController.h"
 #include "EnterAndVerifyPasswordWindowController.h"
 
-#include <memory>
+#include <QPointer>
 
 namespace orvane {
 
+namespace {
+
+/// Deletes a sheet after its run, unless its window went first (and took it along).
+template <class Sheet>
+void release(const QPointer<Sheet> &sheet)
+{
+    delete sheet.data();
+}
+
+} // namespace
+
 SecretText PasswordSheetRunner::runNewPasswordSheet(QWidget *parent)
 {
-    auto sheet = std::make_unique<EnterAndVerifyPasswordWindowController>(parent);
-    return sheet->runModalWithParentWindow(parent);
+    QPointer sheet(new EnterAndVerifyPasswordWindowController(parent));
+    SecretText password = sheet->runModalWithParentWindow(parent);
+    release(sheet);
+    return password;
 }
 
 EnterPasswordWindowController::Result
 PasswordSheetRunner::runUnlockSheet(QWidget *parent, Verifier verifier, const InstallationSettings &installation,
                                     HelpHandler showHelp)
 {
-    auto sheet = std::make_unique<EnterPasswordWindowController>(parent);
+    QPointer sheet(new EnterPasswordWindowController(parent));
     sheet->setShowHelp(std::move(showHelp));
-    return sheet->runModalWithParentWindow(parent, std::move(verifier), installation);
+    const EnterPasswordWindowController::Result result =
+        sheet->runModalWithParentWindow(parent, std::move(verifier), installation);
+    release(sheet);
+    return result;
 }
 
 SecretText PasswordSheetRunner::runChangePasswordSheet(QWidget *parent, Verifier verifier,
                                                        std::function<void()> showContactSupport)
 {
-    auto sheet = std::make_unique<ChangePasswordWindowController>(parent);
+    QPointer sheet(new ChangePasswordWindowController(parent));
     sheet->setShowContactSupport(std::move(showContactSupport));
-    return sheet->runModalWithParentWindow(parent, std::move(verifier));
+    SecretText password = sheet->runModalWithParentWindow(parent, std::move(verifier));
+    release(sheet);
+    return password;
 }
 
 } // namespace orvane

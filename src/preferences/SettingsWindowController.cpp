@@ -118,8 +118,11 @@ SettingsWindowController::SettingsWindowController(PreferencesServices services,
 
 SettingsWindowController::~SettingsWindowController()
 {
-    if (m_window)
+    if (m_window) {
         m_window->removeEventFilter(this);
+        if (m_window->isVisible())
+            saveFrame();
+    }
     delete m_window; // its tabs stop a playing sample and leave the notification centre
 }
 
@@ -429,10 +432,6 @@ bool SettingsWindowController::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Close:
             windowWillClose();
             saveFrame();
-            break;
-        case QEvent::Move:
-            if (m_window->isVisible())
-                saveFrame();
             break;
         default:
             break;
