@@ -104,12 +104,12 @@ void PasswordStore::convertLegacyPassword()
 
 bool PasswordStore::secretsEqual(const QString &a, const QString &b)
 {
-    if (a.size() != b.size())
-        return false;
-    unsigned difference = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        difference |= unsigned(a.at(i).unicode() ^ b.at(i).unicode());
-    return difference == 0;
+    // The UTF-16 units as bytes, without copying them.
+    const auto units = [](const QString &text) {
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(text.constData()),
+                                       text.size() * qsizetype(sizeof(QChar)));
+    };
+    return constantTimeEqual(units(a), units(b));
 }
 
 void PasswordStore::wipe(QString &secret)
