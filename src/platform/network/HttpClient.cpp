@@ -18,7 +18,7 @@ const QString HttpClient::TrustedCertificatesSettingKey = QStringLiteral("Additi
 
 namespace {
 
-enum ErrorCode { UnsupportedAddress = 1, Cancelled, TooLarge, HttpStatus, Network };
+enum ErrorCode { UnsupportedAddress = 1, Cancelled, TooLarge, HttpStatus, Network, TimedOut };
 
 constexpr int maxRedirects = 5;
 constexpr int cancelPollMilliseconds = 50;
@@ -114,9 +114,15 @@ HttpResponse HttpClient::get(const QUrl &url, const Options &options)
         });
         cancelPoll.start(cancelPollMilliseconds);
     }
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop,
+                     [&] { fail(TimedOut, QStringLiteral("The transfer took too long.")); });
+    deadline.start(options.totalTimeoutMilliseconds);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     cancelPoll.stop();
+    deadline.stop();
 
     if (failure.isNull() && response.body.size() + reply->bytesAvailable() <= options.maxBodySize)
         response.body += reply->readAll();

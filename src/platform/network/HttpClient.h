@@ -44,6 +44,8 @@ public:
         qint64 maxBodySize = 8 * 1024 * 1024;
         /// No byte for this long ends the transfer.
         int timeoutMilliseconds = 30000;
+        /// The whole transfer ends after this long, however slowly bytes trickle in.
+        int totalTimeoutMilliseconds = 120000;
         /// Polled while waiting; true ends the transfer as cancelled.
         std::function<bool()> isCancelled;
     };
