@@ -219,7 +219,7 @@ void MRBRSSAggregatorManager::setRssFeed(std::shared_ptr<MRBRSSFeed> feed)
     clearSettingsFromAbsentArticles();
 }
 
-std::shared_ptr<MRBRSSFeedUpdateInfo> MRBRSSAggregatorManager::lastUpdateInfo()
+std::shared_ptr<MRBRSSFeedUpdateInfo> MRBRSSAggregatorManager::lastUpdateInfo() const
 {
     if (!m_lastUpdateInfoLoaded) {
         m_lastUpdateInfoLoaded = true;

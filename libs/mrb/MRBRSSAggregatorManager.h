@@ -104,7 +104,7 @@ public:
     /// The settings (loaded from their file on first use when none were given).
     const std::shared_ptr<MRBRSSAggregatorSettings> &settings();
     /// The last update attempt (loaded from its file on first use); null without one.
-    std::shared_ptr<MRBRSSFeedUpdateInfo> lastUpdateInfo();
+    std::shared_ptr<MRBRSSFeedUpdateInfo> lastUpdateInfo() const;
     /// Makes record the last one and writes it to its file.
     void setLastUpdateInfo(std::shared_ptr<MRBRSSFeedUpdateInfo> record);
     QThreadPool *operationQueue() { return &m_operationQueue; }
@@ -184,8 +184,8 @@ private:
     int m_settingsObserver = 0;
     std::shared_ptr<MRBRSSFeed> m_rssFeed;
     bool m_rssFeedLoaded = false;
-    std::shared_ptr<MRBRSSFeedUpdateInfo> m_lastUpdateInfo;
-    bool m_lastUpdateInfoLoaded = false;
+    mutable std::shared_ptr<MRBRSSFeedUpdateInfo> m_lastUpdateInfo;
+    mutable bool m_lastUpdateInfoLoaded = false;
     std::optional<QSet<QString>> m_allowedCategories;
     QString m_commonCategory = QStringLiteral("Marrowby");
     QString m_applicationVersionName;

@@ -47,7 +47,7 @@ void MRBRSSAggregatorManager::updateRSSIfNeeded()
 
 bool MRBRSSAggregatorManager::shouldUpdateRSS() const
 {
-    const std::shared_ptr<MRBRSSFeedUpdateInfo> record = const_cast<MRBRSSAggregatorManager *>(this)->lastUpdateInfo();
+    const std::shared_ptr<MRBRSSFeedUpdateInfo> record = lastUpdateInfo();
     if (!record || !record->date().isValid())
         return true;
     const QTimeZone zone = m_environment.timeZone();
