@@ -7,7 +7,6 @@
 #include "MRBRSSFeed.h"
 #include "MRBRSSFeedUpdateInfo.h"
 
-#include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -81,13 +80,27 @@ MRBRSSAggregatorManager::MRBRSSAggregatorManager(QObject *parent)
 
 // ---- Defaults and paths -------------------------------------------------------
 
+namespace {
+
+QMutex defaultHostsLock;
+QStringList defaultHosts;
+
+} // namespace
+
+void MRBRSSAggregatorManager::setDefaultServerHosts(const QStringList &hosts)
+{
+    QMutexLocker lock(&defaultHostsLock);
+    defaultHosts = hosts;
+}
+
 QStringList MRBRSSAggregatorManager::URLStrings() const
 {
     if (m_URLStrings)
         return *m_URLStrings;
+    QMutexLocker lock(&defaultHostsLock);
     QStringList templates;
-    for (const QString &key : {DefaultNewsServerSettingKey, DefaultBackupNewsServerSettingKey}) {
-        const QString host = platform::InstallationSettings::stringValue(key).trimmed();
+    for (const QString &entry : defaultHosts) {
+        const QString host = entry.trimmed();
         if (!host.isEmpty())
             templates.append(QStringLiteral("http://") + host +
                              QStringLiteral("/<<app-name>>/application-rss.<<language>>.xml") +

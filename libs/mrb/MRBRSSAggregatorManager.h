@@ -54,13 +54,10 @@ public:
     /// The query of the feed URL templates.
     static const QString RSSFeedURLArgumentsStringValue;
 
-    /// Installation settings: the base addresses ("https://host[:port]") of the
-    /// application's news server and backup server, and the hosts of the
-    /// library's own default servers.
+    /// The installation settings the application reads for the base addresses
+    /// ("https://host[:port]") of its news server and backup server.
     static const QString NewsServerSettingKey;
     static const QString BackupNewsServerSettingKey;
-    static const QString DefaultNewsServerSettingKey;
-    static const QString DefaultBackupNewsServerSettingKey;
 
     /// Each argument may be absent (a null string, no list, no settings): the
     /// getters then give the defaults. Without settings the manager loads and
@@ -74,9 +71,13 @@ public:
     explicit MRBRSSAggregatorManager(QObject *parent = nullptr);
     ~MRBRSSAggregatorManager() override;
 
-    /// The application's two templates (news server, then backup server) from
-    /// the installation settings; a server without an https base address is left out.
-    static QStringList applicationURLTemplates();
+    /// The application's templates for its news server and backup server, in
+    /// that order, from their base addresses; a server without an https base
+    /// address is left out.
+    static QStringList applicationURLTemplates(const QString &newsServerBaseURL, const QString &backupNewsServerBaseURL);
+    /// The hosts of the library's own default servers, used over http when no
+    /// templates are given; none are built in.
+    static void setDefaultServerHosts(const QStringList &hosts);
 
     // Updating.
     /// Updates when shouldUpdateRSS() says so.
@@ -108,7 +109,9 @@ public:
     /// Makes record the last one and writes it to its file.
     void setLastUpdateInfo(std::shared_ptr<MRBRSSFeedUpdateInfo> record);
     QThreadPool *operationQueue() { return &m_operationQueue; }
+    /// The templates given, else those of the library's default servers.
     QStringList URLStrings() const;
+    /// The folder given, else "com.marrowby.MRBRSSAggregator" in the user's library folder.
     QString rssCacheFolderPath() const;
     QString applicationName() const;
     QString applicationVersion() const;

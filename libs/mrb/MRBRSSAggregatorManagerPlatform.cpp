@@ -2,7 +2,6 @@
 // the application's activation, the machine model.
 #include "MRBRSSAggregatorManager.h"
 
-#include "platform/foundation/InstallationSettings.h"
 #include "platform/foundation/Log.h"
 
 #include <QCoreApplication>
@@ -18,9 +17,6 @@ const QString MRBRSSAggregatorManager::RSSFeedURLArgumentsStringValue =
                    "&device=<<device>>&language=<<userlocale>>");
 const QString MRBRSSAggregatorManager::NewsServerSettingKey = QStringLiteral("NewsServerBaseURL");
 const QString MRBRSSAggregatorManager::BackupNewsServerSettingKey = QStringLiteral("BackupNewsServerBaseURL");
-const QString MRBRSSAggregatorManager::DefaultNewsServerSettingKey = QStringLiteral("MRBDefaultNewsServerHost");
-const QString MRBRSSAggregatorManager::DefaultBackupNewsServerSettingKey =
-    QStringLiteral("MRBDefaultBackupNewsServerHost");
 
 namespace {
 
@@ -34,17 +30,18 @@ const QByteArray legalURLCharacters = QByteArrayLiteral("!#$&'()*+,/:;=?@[]");
 
 } // namespace
 
-QStringList MRBRSSAggregatorManager::applicationURLTemplates()
+QStringList MRBRSSAggregatorManager::applicationURLTemplates(const QString &newsServerBaseURL,
+                                                             const QString &backupNewsServerBaseURL)
 {
     QStringList templates;
-    for (const QString &key : {NewsServerSettingKey, BackupNewsServerSettingKey}) {
-        QString base = platform::InstallationSettings::stringValue(key).trimmed();
+    for (const QString &setting : {newsServerBaseURL, backupNewsServerBaseURL}) {
+        QString base = setting.trimmed();
         while (base.endsWith(QLatin1Char('/')))
             base.chop(1);
         if (base.isEmpty())
             continue;
         if (!base.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive)) {
-            OV_LOG(QStringLiteral("News: the installation setting %1 is no https address; it is not used.").arg(key));
+            OV_LOG(QStringLiteral("News: a news server setting is no https address; it is not used."));
             continue;
         }
         templates.append(base + QStringLiteral("/<<app-name>>/application-rss.<<language>>.xml") +

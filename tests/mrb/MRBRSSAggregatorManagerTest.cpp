@@ -12,6 +12,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/network/HttpClient.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -453,45 +454,25 @@ TEST_F(MRBRSSAggregatorManagerTest, goesAwayWhileAnUpdateRuns)
     EXPECT_FALSE(events.contains(MRBRSSAggregatorManager::DidUpdateRSSFeedNotification));
 }
 
-TEST_F(MRBRSSAggregatorManagerTest, readsTheApplicationServersFromTheInstallationOverVerifiedTLS)
+TEST_F(MRBRSSAggregatorManagerTest, loadsFromTheApplicationServersOverVerifiedTLS)
 {
     test::FeedServer secure(true);
     secure.setRoute(serverPath(QStringLiteral("de")), standardFeed());
-    QTemporaryDir config;
-    struct ConfigHome {
-        const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
-        explicit ConfigHome(const QString &path) { qputenv("XDG_CONFIG_HOME", QFile::encodeName(path)); }
-        ~ConfigHome()
-        {
-            if (previous.isNull())
-                qunsetenv("XDG_CONFIG_HOME");
-            else
-                qputenv("XDG_CONFIG_HOME", previous);
-        }
-    } home(config.path());
-    QDir().mkpath(config.filePath(QStringLiteral("orvane")));
-    const QString settingsPath = config.filePath(QStringLiteral("orvane/installation.plist"));
-    const auto install = [&](bool trustTestCA) {
-        QVariantMap values{{MRBRSSAggregatorManager::NewsServerSettingKey, secure.baseUrl() + u'/'},
-                           {MRBRSSAggregatorManager::BackupNewsServerSettingKey, news.baseUrl()}};
-        if (trustTestCA)
-            values.insert(QStringLiteral("AdditionalTrustedCertificatesFile"), test::FeedServer::testCAPath());
-        ASSERT_TRUE(platform::PropertyList::fromVariant(values)->writeFile(settingsPath, platform::PropertyList::Format::Xml));
-    };
-
-    install(false);
     // The plain http backup is no application server.
-    const QStringList templates = MRBRSSAggregatorManager::applicationURLTemplates();
+    const QStringList templates = MRBRSSAggregatorManager::applicationURLTemplates(secure.baseUrl() + u'/', news.baseUrl());
     ASSERT_EQ(templates.size(), 1);
     EXPECT_EQ(templates.first(), secure.baseUrl() + newsPath + MRBRSSAggregatorManager::RSSFeedURLArgumentsStringValue);
 
     // Without the test CA the server is not trusted: verification is never off.
+    struct Trust {
+        ~Trust() { platform::HttpClient::setAdditionalTrustedCertificatesPath(QString()); }
+    } restore;
     auto manager = makeManager(templates);
     update(*manager);
     EXPECT_EQ(manager->lastUpdateInfo()->state(), MRBRSSFeedUpdateInfo::Failed);
     EXPECT_FALSE(manager->rssFeed());
 
-    install(true);
+    platform::HttpClient::setAdditionalTrustedCertificatesPath(test::FeedServer::testCAPath());
     manager->applicationBecomesActive();
     settle(*manager);
     EXPECT_EQ(manager->lastUpdateInfo()->state(), MRBRSSFeedUpdateInfo::Succeeded);

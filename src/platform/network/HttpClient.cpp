@@ -1,9 +1,8 @@
 #include "HttpClient.h"
 
-#include "platform/foundation/InstallationSettings.h"
-
 #include <QEventLoop>
 #include <QMetaEnum>
+#include <QMutex>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -21,6 +20,9 @@ namespace {
 enum ErrorCode { UnsupportedAddress = 1, Cancelled, TooLarge, HttpStatus, Network, TimedOut };
 
 constexpr int maxRedirects = 5;
+
+QMutex trustLock;
+QString trustedCertificatesPath;
 constexpr int cancelPollMilliseconds = 50;
 
 // The address is left out: server addresses are installation settings, which are not logged.
@@ -44,11 +46,23 @@ bool HttpClient::isLoadableUrl(const QUrl &url)
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
+void HttpClient::setAdditionalTrustedCertificatesPath(const QString &path)
+{
+    QMutexLocker lock(&trustLock);
+    trustedCertificatesPath = path;
+}
+
+QString HttpClient::additionalTrustedCertificatesPath()
+{
+    QMutexLocker lock(&trustLock);
+    return trustedCertificatesPath;
+}
+
 QSslConfiguration HttpClient::sslConfiguration()
 {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    const QString path = InstallationSettings::stringValue(TrustedCertificatesSettingKey);
+    const QString path = additionalTrustedCertificatesPath();
     if (!path.isEmpty()) {
         const QList<QSslCertificate> extra = QSslCertificate::fromPath(path, QSsl::Pem);
         if (!extra.isEmpty())

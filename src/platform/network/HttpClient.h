@@ -5,8 +5,8 @@
 //
 // Safety: only http and https addresses with a host are loaded; TLS peer
 // verification is always on, against the system's certificate authorities plus
-// those of the PEM file named by the installation setting
-// "AdditionalTrustedCertificatesFile" (how tests trust their own test CA);
+// those of a PEM file the application names at start-up from the installation
+// setting "AdditionalTrustedCertificatesFile" (how tests trust their own CA);
 // redirects never lead from https to http; the body is capped and a larger one
 // fails; an answer with a status of 400 or more is a failure, never a body.
 #include "platform/foundation/Error.h"
@@ -39,6 +39,12 @@ public:
     /// The installation setting naming a PEM file of further trusted CAs.
     static const QString TrustedCertificatesSettingKey;
 
+    /// Trusts the certificate authorities of the PEM file at path besides the
+    /// system's, for every later request of the process; a null path trusts
+    /// the system's only. Thread-safe.
+    static void setAdditionalTrustedCertificatesPath(const QString &path);
+    static QString additionalTrustedCertificatesPath();
+
     struct Options {
         /// Bodies larger than this fail (checked before and while reading).
         qint64 maxBodySize = 8 * 1024 * 1024;
@@ -58,7 +64,7 @@ public:
     static HttpResponse get(const QUrl &url) { return get(url, Options()); }
 
     /// The TLS configuration of every request: peer verification on, the
-    /// system's CAs plus the installation's further trusted ones.
+    /// system's CAs plus the further trusted ones.
     static QSslConfiguration sslConfiguration();
 };
 
