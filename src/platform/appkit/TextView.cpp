@@ -116,6 +116,11 @@ UndoManager *TextView::undoManager() const { return m_undo->undoManager(); }
 void TextView::storageEdited(const TextStorage::Edit &edit)
 {
     m_projection->applyEdit(text(), edit);
+    // The other selected ranges would no longer stand on the text they selected.
+    if (!m_selectedRanges.isEmpty() && (edit.mask & TextStorage::EditedCharacters)) {
+        m_selectedRanges.clear();
+        showOtherSelectedRanges();
+    }
     if (m_selectionPending) {
         m_selectionPending = false;
         selectionChangedByQt();
@@ -294,11 +299,13 @@ QStringList TextView::writablePasteboardTypes() const { return {PlainTextType}; 
 
 bool TextView::writeSelectionToPasteboard(QMimeData *pasteboard, const QString &type) const
 {
-    const Range range = selectedRange();
-    if (type != PlainTextType || range.length == 0 || !pasteboard)
+    if (type != PlainTextType || selectedRange().length == 0 || !pasteboard)
         return false;
-    // Attachments have no plain-text form.
-    QString string = text().string().mid(qsizetype(range.location), qsizetype(range.length));
+    // Several selected ranges go one to a line; attachments have no plain-text form.
+    QStringList pieces;
+    for (const Range range : selectedRanges())
+        pieces << text().string().mid(qsizetype(range.location), qsizetype(range.length));
+    QString string = pieces.join(u'\n');
     string.remove(QChar(TextAttachment::Character));
     pasteboard->setText(string);
     return true;
@@ -358,8 +365,61 @@ Range TextView::selectedRange() const
     return Range{start, end - start};
 }
 
+QList<Range> TextView::selectedRanges() const
+{
+    if (m_selectedRanges.size() > 1)
+        return m_selectedRanges;
+    return {selectedRange()};
+}
+
+void TextView::setSelectedRanges(const QList<Range> &ranges)
+{
+    const uint64_t length = text().length();
+    QList<Range> clipped;
+    for (Range range : ranges) {
+        range.location = std::min(range.location, length);
+        range.length = std::min(range.length, length - range.location);
+        clipped << range;
+    }
+    std::sort(clipped.begin(), clipped.end(),
+              [](Range a, Range b) { return a.location < b.location || (a.location == b.location && a.length < b.length); });
+    QList<Range> joined;
+    for (const Range range : clipped) {
+        if (!joined.isEmpty() && range.location <= joined.last().end() && (range.length > 0 || joined.last().length > 0))
+            joined.last().length = std::max(joined.last().end(), range.end()) - joined.last().location;
+        else
+            joined << range;
+    }
+    // An empty range beside selected ones selects nothing more.
+    if (joined.size() > 1)
+        joined.removeIf([](Range r) { return r.length == 0; });
+    setSelectedRange(joined.isEmpty() ? Range{0, 0} : joined.first());
+    if (joined.size() > 1) {
+        m_selectedRanges = joined;
+        showOtherSelectedRanges();
+    }
+}
+
+void TextView::showOtherSelectedRanges()
+{
+    QList<QTextEdit::ExtraSelection> selections;
+    for (qsizetype i = 1; i < m_selectedRanges.size(); ++i) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(int(m_selectedRanges[i].location));
+        selection.cursor.setPosition(int(m_selectedRanges[i].end()), QTextCursor::KeepAnchor);
+        selection.format.setBackground(selectedTextBackgroundColor());
+        selections << selection;
+    }
+    setExtraSelections(selections);
+}
+
 void TextView::setSelectedRange(Range range)
 {
+    if (!m_selectedRanges.isEmpty()) {
+        m_selectedRanges.clear();
+        showOtherSelectedRanges();
+    }
     const uint64_t length = text().length();
     const uint64_t start = std::min(range.location, length);
     const uint64_t end = std::min(start + std::min(range.length, length - start), length);
@@ -388,6 +448,10 @@ void TextView::selectionChangedByQt()
     Range now = selectedRange();
     if (now == m_lastSelection)
         return;
+    if (!m_selectedRanges.isEmpty()) {
+        m_selectedRanges.clear();
+        showOtherSelectedRanges();
+    }
     if (!m_settingSelection) {
         m_undo->breakCoalescing();
         if (m_delegate) {
@@ -701,17 +765,21 @@ void TextView::startDrag()
     m_dragSourceRange = NotFoundRange;
 }
 
-bool TextView::hasAcceptableType(const QMimeData *data) const
+QString TextView::acceptableTypeIn(const QMimeData *data) const
 {
     if (!data)
-        return false;
-    const QStringList types = acceptableDragTypes();
-    return std::any_of(types.begin(), types.end(), [data](const QString &t) { return data->hasFormat(t); });
+        return {};
+    for (const QString &type : acceptableDragTypes())
+        if (data->hasFormat(type))
+            return type;
+    return {};
 }
 
-static Qt::DropAction dropActionFor(const QDropEvent *event, const QObject *view)
+bool TextView::hasAcceptableType(const QMimeData *data) const { return !acceptableTypeIn(data).isNull(); }
+
+Qt::DropAction TextView::dragOperationForDrag(const QDropEvent *event, const QString &) const
 {
-    const bool inside = event->source() == view;
+    const bool inside = event->source() == this;
     if (inside && (event->possibleActions() & Qt::MoveAction) && !(event->modifiers() & Qt::ControlModifier))
         return Qt::MoveAction;
     return Qt::CopyAction;
@@ -728,7 +796,7 @@ void TextView::trackDrag(QDragMoveEvent *event)
         setDropCaret(-1);
         return;
     }
-    event->setDropAction(dropActionFor(event, this));
+    event->setDropAction(dragOperationForDrag(event, acceptableTypeIn(event->mimeData())));
     event->accept();
     setDropCaret(int(characterIndexForPoint(event->position().toPoint())));
 }
@@ -746,7 +814,7 @@ void TextView::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    event->setDropAction(dropActionFor(event, this));
+    event->setDropAction(dragOperationForDrag(event, acceptableTypeIn(event->mimeData())));
     const bool done = performDragOperation(event);
     cleanUpAfterDragOperation();
     if (done)

@@ -98,6 +98,11 @@ public:
     /// with the typing attributes.
     virtual bool readSelectionFromPasteboard(const QMimeData *pasteboard, const QString &type);
     virtual QStringList acceptableDragTypes() const;
+    /// The operation a drag over the view would perform; `type` is the first
+    /// acceptable type the drag holds. Hook; the base moves a drag that started in
+    /// this view (unless Ctrl is held and when the source allows it), and copies
+    /// everything else.
+    virtual Qt::DropAction dragOperationForDrag(const QDropEvent *event, const QString &type) const;
     /// Reads the first readable type the pasteboard holds; true when one was read.
     bool readFromPasteboard(const QMimeData *pasteboard);
 
@@ -121,9 +126,20 @@ public:
 
     // Selection --------------------------------------------------------------------------
 
+    /// The main selected range (the first of several).
     Range selectedRange() const;
     /// Selects `range` (clipped to the text); the caret goes to its end.
     void setSelectedRange(Range range);
+    /// Every selected range in ascending order; one range unless a program selected
+    /// several (setSelectedRanges). Any other change of the selection or of the text
+    /// ends a selection of several ranges.
+    QList<Range> selectedRanges() const;
+    /// Selects several ranges (clipped, sorted, overlapping ones joined); the first is
+    /// the main selection, the others are drawn as selected too. An empty list selects
+    /// nothing at the start of the text.
+    void setSelectedRanges(const QList<Range> &ranges);
+    /// The ranges a user edit replaces: the selected ranges, or the caret as one empty range.
+    QList<Range> rangesForUserTextChange() const { return selectedRanges(); }
     /// The selection's colour, which is also the reading highlight.
     void setSelectedTextBackgroundColor(const QColor &color);
     QColor selectedTextBackgroundColor() const;
@@ -194,6 +210,9 @@ private:
     void resyncProjection();
     void showDocument(std::unique_ptr<QTextDocument> previous);
     bool hasAcceptableType(const QMimeData *data) const;
+    /// The first acceptable drag type `data` holds; null when none.
+    QString acceptableTypeIn(const QMimeData *data) const;
+    void showOtherSelectedRanges();
     void startDrag();
     /// Accepts a drag over the view (or not) and shows where it would drop.
     void trackDrag(QDragMoveEvent *event);
@@ -209,6 +228,7 @@ private:
     Attributes m_typingAttributes;
     QColor m_selectionColor;
     Range m_lastSelection;
+    QList<Range> m_selectedRanges; // more than one only while several are selected
     int m_zoom = 100;
     bool m_editable = true;
     bool m_selectable = true;
