@@ -7,6 +7,7 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/foundation/Uuid.h"
 #include "tags/ControlTagCell.h"
+#include "tags/StrictTagUnarchiver.h"
 #include "tags/TagEditingViewController.h"
 #include "tags/TagImageStorages.h"
 #include "tags/TagsStateDirector.h"
@@ -291,9 +292,16 @@ bool ControlTag::initWithCoder(platform::KeyedUnarchiver &coder)
 
     TagValueContainer::registerCodingClass();
     m_box = coder.decodeObjectOfClass<TagValueContainer>(ValueContainerKey, TagValueContainer::ClassName);
-    // The box decodes once for both tags of a pair: the default put into it is shared.
-    if (m_box && !canUseTagValue(m_box->tagValue()))
+    if (m_box && !canUseTagValue(m_box->tagValue())) {
+        // Data from outside refuses the tag rather than change what it says.
+        if (dynamic_cast<StrictTagUnarchiver *>(&coder)) {
+            OV_LOG(QStringLiteral("Dropped %1 '%2': its value does not fit the class.").arg(className(), m_tagId));
+            m_box.reset();
+            return false;
+        }
+        // The box decodes once for both tags of a pair: the default put into it is shared.
         setupDefaultValue();
+    }
     return true;
 }
 

@@ -137,7 +137,8 @@ public:
     // Keyed archiving: "ScopeType", "TagUUIDString" and, unless the coder is a
     // TextArchiver, "ValueContainer". Decoding reads a scope outside 1 to 3 (or a
     // local scope of a global-only class) as global, and checks the value with
-    // canUseTagValue (a refused value gives the class default).
+    // canUseTagValue (a refused value gives the class default; under a
+    // StrictTagUnarchiver it makes the tag no object).
     QString className() const override;
     QStringList classChain() const override;
     void encodeWithCoder(platform::KeyedArchiver &coder) const override;

@@ -2,7 +2,9 @@
 
 #include "platform/appkit/TextView.h"
 
+#include <QNativeGestureEvent>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace orvane {
 
@@ -24,17 +26,30 @@ void ScalingScrollView::setDocumentView(platform::TextView *view)
     if (!view)
         return;
     layout()->addWidget(view);
+    view->viewport()->installEventFilter(this);
     view->setZoom(int(m_scaleFactor));
 }
 
 void ScalingScrollView::setScaleFactor(uint64_t percent)
 {
-    if (percent == m_scaleFactor)
+    if (percent == m_scaleFactor || percent == 0)
         return;
     m_scaleFactor = percent;
     if (m_documentView)
         m_documentView->setZoom(int(percent));
     emit scaleFactorDidChange(percent);
+}
+
+bool ScalingScrollView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_documentView && watched == m_documentView->viewport()) {
+        if (event->type() == QEvent::NativeGesture
+            && static_cast<QNativeGestureEvent *>(event)->gestureType() == Qt::ZoomNativeGesture)
+            return true;
+        if (event->type() == QEvent::Wheel && (static_cast<QWheelEvent *>(event)->modifiers() & Qt::ControlModifier))
+            return true;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 uint64_t ScalingScrollView::scaleFactorEnclosing(const QWidget *view)

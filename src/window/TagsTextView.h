@@ -24,6 +24,7 @@
 #include "platform/foundation/AttributedString.h"
 #include "window/PlaybackControlView.h"
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -94,9 +95,15 @@ protected:
 
 private:
     TagsContainer *tagsContainer();
+    /// Reads the document type into the ranges of a user edit; false when refused.
+    bool pasteTaggedText(const QByteArray &data);
+    /// Reads the palette drag type and hands the entry to the delegate; false when refused.
+    bool addPaletteEntry(const QByteArray &data);
 
     TagsTextViewDelegate *m_tagsDelegate = nullptr;
     bool m_performingDrop = false;
+    bool m_dropUndoGroupOpen = false;
+    QPointer<QObject> m_dragSource; // the source of the drag over the view
 };
 
 } // namespace orvane

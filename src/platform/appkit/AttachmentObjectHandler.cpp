@@ -61,18 +61,24 @@ double AttachmentObjectHandler::middleOffset(const QFont &font) const
     return offset;
 }
 
-AttachmentObjectHandler::Metrics AttachmentObjectHandler::metrics(const QTextFormat &format) const
+AttachmentObjectHandler::Metrics AttachmentObjectHandler::metrics(const QTextFormat &format, int position) const
 {
     Metrics m;
     const auto att = attachment(format);
     TextAttachmentCell *cell = att ? att->attachmentCell() : nullptr;
     if (!cell)
         return m;
+    // The frame's origin is the cell's place against the baseline (y upwards).
+    const QRectF frame = cell->cellFrame(QRectF(), QPointF(), uint64_t(std::max(position, 0)));
+    if (!frame.isValid())
+        return m; // a cell that takes no room (a hidden tag)
     QSizeF size = cell->cellSize();
     if (!size.isValid())
         size = QSizeF(0, 0);
     m.image = QSizeF(size.width() * m_scale, size.height() * m_scale);
-    const double offsetY = cell->cellBaselineOffset().y() * m_scale; // upwards
+    m.width = std::max(frame.width() * m_scale, m.image.width());
+    m.imageLeft = (m.width - m.image.width()) / 2;
+    const double offsetY = frame.y() * m_scale; // upwards
     const double below = -offsetY;
     m.above = m.image.height() + offsetY;
     if (below <= 0) {
@@ -87,16 +93,16 @@ AttachmentObjectHandler::Metrics AttachmentObjectHandler::metrics(const QTextFor
     return m;
 }
 
-QSizeF AttachmentObjectHandler::intrinsicSize(QTextDocument *, int, const QTextFormat &format)
+QSizeF AttachmentObjectHandler::intrinsicSize(QTextDocument *, int position, const QTextFormat &format)
 {
-    const Metrics m = metrics(format);
-    return QSizeF(m.image.width(), m.objectHeight);
+    const Metrics m = metrics(format, position);
+    return QSizeF(m.width, m.objectHeight);
 }
 
 QRectF AttachmentObjectHandler::imageRect(const QRectF &objectRect, const QTextFormat &format,
                                          const QTextDocument *document, int position) const
 {
-    const Metrics m = metrics(format);
+    const Metrics m = metrics(format, position);
     double baseline = objectRect.top() + m.objectAscent;
     if (m.middle && document) {
         const QTextBlock block = document->findBlock(position);
@@ -105,13 +111,13 @@ QRectF AttachmentObjectHandler::imageRect(const QRectF &objectRect, const QTextF
         if (line.isValid())
             baseline = objectRect.top() - (line.height() - objectRect.height()) / 2 + line.ascent();
     }
-    return QRectF(objectRect.left(), baseline - m.above, m.image.width(), m.image.height());
+    return QRectF(objectRect.left() + m.imageLeft, baseline - m.above, m.image.width(), m.image.height());
 }
 
-QRectF AttachmentObjectHandler::imageRectAtBaseline(const QPointF &origin, const QTextFormat &format) const
+QRectF AttachmentObjectHandler::cellRectAtBaseline(const QPointF &origin, const QTextFormat &format, int position) const
 {
-    const Metrics m = metrics(format);
-    return QRectF(origin.x(), origin.y() - m.above, m.image.width(), m.image.height());
+    const Metrics m = metrics(format, position);
+    return QRectF(origin.x(), origin.y() - m.above, m.width, m.image.height());
 }
 
 void AttachmentObjectHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document,

@@ -1,8 +1,10 @@
 #pragma once
 // Draws the attachment characters of a text view's projection. Each U+FFFC of the
 // projection carries a character format of `ObjectType` whose `AttachmentProperty`
-// holds the attachment; the handler asks the attachment's cell for its size, its
-// baseline offset and its image, scaled by the view's zoom.
+// holds the attachment; the handler asks the attachment's cell for the frame it
+// takes in the line (its width and its place against the baseline), its size and
+// its image, scaled by the view's zoom. The image is drawn centred in the width of
+// the frame, so a cell that asks for more room than its image gets it on both sides.
 #include "platform/foundation/TextAttachment.h"
 
 #include <QFont>
@@ -40,18 +42,21 @@ public:
     /// Where the image goes inside the rectangle the layout gave the object at `position`.
     QRectF imageRect(const QRectF &objectRect, const QTextFormat &format, const QTextDocument *document,
                      int position) const;
-    /// The image's rectangle for an object whose left end sits on the baseline at `origin`.
-    QRectF imageRectAtBaseline(const QPointF &origin, const QTextFormat &format) const;
+    /// The cell's frame (the full width it takes, the height of its image) for the
+    /// object at `position` whose left end sits on the baseline at `origin`.
+    QRectF cellRectAtBaseline(const QPointF &origin, const QTextFormat &format, int position) const;
 
 private:
     struct Metrics {
-        QSizeF image;      // scaled cell size
-        double above = 0;  // image extent above the baseline
+        QSizeF image;        // scaled cell size
+        double width = 0;    // scaled width of the cell's frame
+        double imageLeft = 0; // the image's distance from the frame's left end
+        double above = 0;    // image extent above the baseline
         double objectHeight = 0;
         double objectAscent = 0;
         bool middle = false;
     };
-    Metrics metrics(const QTextFormat &format) const;
+    Metrics metrics(const QTextFormat &format, int position) const;
     /// How far above the baseline the layout centres a middle-aligned object of `font`.
     double middleOffset(const QFont &font) const;
 

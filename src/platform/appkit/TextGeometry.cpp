@@ -73,7 +73,8 @@ QRectF TextGeometry::attachmentRect(uint64_t index) const
     cursor.setPosition(int(index) + 1); // the format of the character before the cursor
     const double x = blockRect.left() + line.cursorToX(inBlock);
     const double baseline = blockRect.top() + line.y() + line.ascent();
-    return m_handler.imageRectAtBaseline(QPointF(x, baseline), cursor.charFormat()).translated(-scrollOffset());
+    return m_handler.cellRectAtBaseline(QPointF(x, baseline), cursor.charFormat(), int(index))
+        .translated(-scrollOffset());
 }
 
 std::shared_ptr<TextAttachment> TextGeometry::attachmentAt(const QPoint &point, uint64_t *index, QRectF *rect) const
