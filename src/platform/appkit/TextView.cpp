@@ -24,6 +24,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <utility>
+
 namespace orvane::platform {
 
 namespace {
@@ -669,18 +671,21 @@ void TextView::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         uint64_t index = 0;
         QRectF rect;
-        if (const auto attachment = geometry().attachmentAt(event->position().toPoint(), &index, &rect)) {
-            clickedOnAttachment(attachment->attachmentCell(), rect, index);
-            event->accept();
-            return;
-        }
+        const auto attachment = geometry().attachmentAt(event->position().toPoint(), &index, &rect);
         const Range selection = selectedRange();
         const QRectF selectionRect = rectForCharacterRange(selection);
         if (selection.length > 0 && selectionRect.contains(event->position())
             && !(event->modifiers() & Qt::ShiftModifier)) {
-            // A press on the selection may start a drag; the selection stays until we know.
+            // A press on the selection (a selected attachment too) may start a drag; the
+            // selection stays until we know.
             m_mightStartDrag = true;
             m_pressPosition = event->position().toPoint();
+            m_pressedAttachment = attachment ? PressedAttachment{attachment, rect, index} : PressedAttachment{};
+            event->accept();
+            return;
+        }
+        if (attachment) {
+            clickedOnAttachment(attachment->attachmentCell(), rect, index);
             event->accept();
             return;
         }
@@ -693,6 +698,7 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
     if (m_mightStartDrag) {
         if ((event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
             m_mightStartDrag = false;
+            m_pressedAttachment = PressedAttachment{};
             startDrag();
         }
         event->accept();
@@ -706,8 +712,15 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
 void TextView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_mightStartDrag) {
-        // A click on the selection without a drag puts the caret there, as the user chose.
         m_mightStartDrag = false;
+        const PressedAttachment pressed = std::exchange(m_pressedAttachment, PressedAttachment{});
+        if (pressed.attachment) {
+            // A click on a selected attachment without a drag is a click on it.
+            clickedOnAttachment(pressed.attachment->attachmentCell(), pressed.rect, pressed.index);
+            event->accept();
+            return;
+        }
+        // A click on the selection without a drag puts the caret there, as the user chose.
         QTextCursor cursor(document());
         cursor.setPosition(int(characterIndexForPoint(event->position().toPoint())));
         setTextCursor(cursor);

@@ -23,6 +23,7 @@ class QMimeData;
 
 namespace orvane::platform {
 
+class TextAttachment;
 class TextDeletionRanges;
 class TextGeometry;
 class TextEditUndo;
@@ -241,6 +242,12 @@ private:
     bool m_resyncQueued = false;
     bool m_mightStartDrag = false;
     QPoint m_pressPosition;
+    struct PressedAttachment {
+        std::shared_ptr<TextAttachment> attachment;
+        QRectF rect;
+        uint64_t index = 0;
+    };
+    PressedAttachment m_pressedAttachment; // pressed within the selection: a click unless it is dragged
     Range m_dragSourceRange = NotFoundRange;
     bool m_dropMovedInside = false;
     int m_dropCaret = -1;
