@@ -196,10 +196,11 @@ bool TagsTextView::pasteTaggedText(const QByteArray &data)
         if (!isLast)
             offset += replacement.length() - range.length;
     }
-    if (!m_performingDrop)
-        repareTagsIfNeeded(*storage);
+    // The caret goes after the pasted text; a partner the repair puts next to it moves it on.
     if (!last.isNotFound())
         setSelectedRange(last);
+    if (!m_performingDrop)
+        repareTagsIfNeeded(*storage);
     if (platform::UndoManager *manager = undoManager())
         manager->setActionNameKey(QStringLiteral("Paste"));
     return true;

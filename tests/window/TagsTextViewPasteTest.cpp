@@ -92,9 +92,10 @@ TEST_F(TagsTextViewPaste, aLoneHalfPastedIntoItsOwnTextIsCompletedBesideItself)
         const char *name;
         Range copied;
         const char *shape;
+        uint64_t caret; // after the pasted text and its new partner
     };
-    for (const Row &row : {Row{"opening", Range{1, 2}, "x<Rate+A>yy<Rate-A>.<Rate+B><Rate-B>y"},
-                           Row{"closing", Range{4, 1}, "x<Rate+A>yy<Rate-A>.<Rate+B><Rate-B>"}}) {
+    for (const Row &row : {Row{"opening", Range{1, 2}, "x<Rate+A>yy<Rate-A>.<Rate+B><Rate-B>y", 9},
+                           Row{"closing", Range{4, 1}, "x<Rate+A>yy<Rate-A>.<Rate+B><Rate-B>", 8}}) {
         SCOPED_TRACE(row.name);
         Editor e;
         auto [open, close] = ratePair(200);
@@ -102,6 +103,7 @@ TEST_F(TagsTextViewPaste, aLoneHalfPastedIntoItsOwnTextIsCompletedBesideItself)
         copyRange(e, row.copied);
         pasteAt(e, Range{6, 0});
         EXPECT_EQ(e.shape(), QString::fromLatin1(row.shape));
+        EXPECT_EQ(e.view.selectedRange(), (Range{row.caret, 0}));
         const auto tags = e.tags();
         ASSERT_EQ(tags.size(), 4);
         EXPECT_EQ(tags[2]->existingTagValueContainer(), tags[3]->existingTagValueContainer());
