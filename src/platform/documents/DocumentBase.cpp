@@ -219,8 +219,23 @@ bool DocumentBase::revertToContentsOfUrl(const QUrl &url, const QString &type, E
 
 // ---- Closing
 
+DocumentBase::CloseReviewer &DocumentBase::closeReviewer()
+{
+    static CloseReviewer reviewer;
+    return reviewer;
+}
+
+void DocumentBase::setCloseReviewer(CloseReviewer reviewer)
+{
+    closeReviewer() = std::move(reviewer);
+}
+
 void DocumentBase::canClose(std::function<void(bool shouldClose)> answer)
 {
+    if (const CloseReviewer reviewer = closeReviewer()) {
+        reviewer(*this, std::move(answer));
+        return;
+    }
     if (answer)
         answer(true);
 }

@@ -180,8 +180,13 @@ public:
 
     virtual void makeWindowControllers() {}
     virtual void showWindows() {}
-    /// Asks whether the document may close (the window side prompts); default yes.
+    /// Asks whether the document may close: the close reviewer when one is
+    /// installed (the window side's close prompt), else yes.
     virtual void canClose(std::function<void(bool shouldClose)> answer);
+    /// Decides, possibly after asking the user, whether a document may close.
+    using CloseReviewer = std::function<void(DocumentBase &document, std::function<void(bool shouldClose)> answer)>;
+    /// Installs the process's close reviewer (an empty one removes it).
+    static void setCloseReviewer(CloseReviewer reviewer);
     /// Forgets undo history and announces `closed`; the controller then drops the document.
     virtual void close();
 
@@ -192,6 +197,7 @@ signals:
     void closed();
 
 private:
+    static CloseReviewer &closeReviewer();
     void connectUndoManager(UndoManager *manager);
     bool checkSaveRequest(const QUrl &url, const QString &type, SaveOperation operation, Error *error) const;
     void finishSave(const QUrl &url, const QString &type, SaveOperation operation, bool ok, Error error,

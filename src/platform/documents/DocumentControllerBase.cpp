@@ -28,15 +28,30 @@ DocumentControllerBase::DocumentPtr share(std::unique_ptr<DocumentBase> document
     });
 }
 
+QPointer<DocumentControllerBase> &sharedController()
+{
+    static QPointer<DocumentControllerBase> controller;
+    return controller;
+}
+
 } // namespace
 
 DocumentControllerBase::DocumentControllerBase(std::shared_ptr<const DocumentTypeRegistry> types, QObject *parent)
     : QObject(parent), m_types(types ? std::move(types) : DocumentTypeRegistry::standard())
 {
+    if (!sharedController())
+        sharedController() = this;
+}
+
+DocumentControllerBase *DocumentControllerBase::sharedDocumentController()
+{
+    return sharedController();
 }
 
 DocumentControllerBase::~DocumentControllerBase()
 {
+    if (sharedController() == this)
+        sharedController() = nullptr;
     for (const DocumentPtr &document : m_documents)
         disconnect(document.get(), nullptr, this, nullptr);
 }

@@ -38,6 +38,9 @@ public:
                                     QObject *parent = nullptr);
     ~DocumentControllerBase() override;
 
+    /// The shared document controller: the first one made that is still alive.
+    static DocumentControllerBase *sharedDocumentController();
+
     std::shared_ptr<const DocumentTypeRegistry> typeRegistry() const { return m_types; }
 
     // ---- Document classes
