@@ -74,6 +74,13 @@ void Document::makeWindowControllers()
     m_mainWindowController = windowControllerFactory()(*this);
 }
 
+void Document::showWindows()
+{
+    // The window side is above this library: its controller is reached by name.
+    if (m_mainWindowController)
+        QMetaObject::invokeMethod(m_mainWindowController.data(), "showWindow");
+}
+
 void Document::removeWindowController(QObject *controller)
 {
     if (controller && controller == m_mainWindowController.data())

@@ -111,6 +111,8 @@ public:
     // ---- Window
 
     void makeWindowControllers() override;
+    /// Shows the window of the main window controller (its "showWindow").
+    void showWindows() override;
     /// Forgets the main window controller when it is `controller`.
     void removeWindowController(QObject *controller);
     QObject *mainWindowController() const { return m_mainWindowController.data(); }

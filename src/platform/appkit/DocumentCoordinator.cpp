@@ -61,7 +61,7 @@ void DocumentCoordinator::newDocument()
 {
     Error error;
     if (!m_controller.openUntitledDocument(true, &error))
-        presentError(QApplication::activeWindow(), error);
+        presentError(frontDocumentWindow(), error);
 }
 
 void DocumentCoordinator::openDocumentWithPanel(QWidget *window)
@@ -78,29 +78,51 @@ void DocumentCoordinator::openUrls(const QList<QUrl> &urls, std::function<void(i
     struct Run {
         int pending = 0;
         int opened = 0;
+        std::vector<Error> errors;
         std::function<void(int)> done;
     };
     auto run = std::make_shared<Run>();
     run->pending = int(urls.size());
     run->done = std::move(done);
+    QPointer<DocumentCoordinator> guard(this);
+    // The caller hears first (it may open a window), then the errors show over
+    // the front document window.
+    auto finish = [guard](const std::shared_ptr<Run> &r) {
+        if (r->done)
+            r->done(r->opened);
+        if (!guard)
+            return;
+        for (const Error &error : r->errors)
+            guard->presentError(guard->frontDocumentWindow(), error);
+    };
     if (urls.isEmpty()) {
-        if (run->done)
-            run->done(0);
+        finish(run);
         return;
     }
-    QPointer<DocumentCoordinator> guard(this);
     for (const QUrl &url : urls) {
         m_controller.openDocument(url, true,
-                                  [guard, run](const DocumentControllerBase::DocumentPtr &document, bool,
-                                               const Error &error) {
+                                  [run, finish](const DocumentControllerBase::DocumentPtr &document, bool,
+                                                const Error &error) {
                                       if (document)
                                           ++run->opened;
-                                      else if (guard)
-                                          guard->presentError(QApplication::activeWindow(), error);
-                                      if (--run->pending == 0 && run->done)
-                                          run->done(run->opened);
+                                      else
+                                          run->errors.push_back(error);
+                                      if (--run->pending == 0)
+                                          finish(run);
                                   });
     }
+}
+
+QWidget *DocumentCoordinator::frontDocumentWindow() const
+{
+    if (WindowController::controllerForWidget(QApplication::activeWindow()))
+        return QApplication::activeWindow();
+    const auto &documents = m_controller.documents();
+    for (auto it = documents.rbegin(); it != documents.rend(); ++it) {
+        if (QWidget *window = windowForDocument(it->get()))
+            return window;
+    }
+    return nullptr;
 }
 
 // ---- Closing

@@ -49,8 +49,9 @@ public:
     /// The open panel over `window`; the chosen files open.
     void openDocumentWithPanel(QWidget *window);
     /// Opens each URL with its window, in order; a file already open comes to the
-    /// front. Files that cannot be opened are reported to the user, one alert
-    /// after the other, and skipped. `done` gets the number opened.
+    /// front. Files that cannot be opened are skipped; once every file is done,
+    /// `done` gets the number opened and then the errors are shown, one alert
+    /// after the other, over the front document window.
     void openUrls(const QList<QUrl> &urls, std::function<void(int opened)> done = {});
     /// Empties the recent documents list.
     void clearRecentDocuments();
@@ -58,6 +59,8 @@ public:
     /// every document closed, false when the user cancelled one.
     void closeAllDocuments(std::function<void(bool allClosed)> done);
 
+    /// The active document window, else the window of the last listed document.
+    QWidget *frontDocumentWindow() const;
     /// The window of `document` (for its sheets); null when it has none.
     static QWidget *windowForDocument(const DocumentBase *document);
     /// Shows `error`, as the document controller words it, over `window` (or

@@ -4,7 +4,6 @@
 // A click on the close button asks the controller, which lets the document
 // framework decide (the close prompt); the window closes only when told to.
 #include <QMainWindow>
-#include <QPointer>
 
 namespace orvane::platform {
 
@@ -16,6 +15,8 @@ public:
     explicit DocumentWindow(WindowController *controller, QWidget *parent = nullptr);
 
     WindowController *controller() const { return m_controller; }
+    /// The controller goes away before its window: it detaches itself first.
+    void detachController() { m_controller = nullptr; }
     /// Closes the window without asking the controller.
     void closeWithoutAsking();
 
@@ -25,7 +26,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QPointer<WindowController> m_controller;
+    WindowController *m_controller;
     bool m_closing = false;
 };
 

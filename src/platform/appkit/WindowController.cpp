@@ -52,7 +52,10 @@ WindowController::~WindowController()
     allControllers().removeOne(this);
     for (const QMetaObject::Connection &connection : m_documentConnections)
         disconnect(connection);
-    delete m_window.data();
+    if (m_window) {
+        m_window->detachController();
+        delete m_window.data();
+    }
 }
 
 QMainWindow *WindowController::window()

@@ -1,0 +1,501 @@
+#include "AppController.h"
+
+#include "MainMenu.h"
+
+#include "app/SettingsController.h"
+#include "document/Document.h"
+#include "document/DocumentController.h"
+#include "platform/appkit/CommandDispatcher.h"
+#include "platform/appkit/DocumentCoordinator.h"
+#include "platform/appkit/MenuCommands.h"
+#include "platform/appkit/WindowController.h"
+#include "platform/documents/DocumentTypeIds.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "speech/PronunciationsManager.h"
+#include "speech/VoicesManager.h"
+#include "speech/VoicesManagerSpeechDefaultsProvider.h"
+#include "speech/VoicesManagerTagVoicesProvider.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+using platform::localized;
+
+namespace {
+
+QPointer<AppController> &instance()
+{
+    static QPointer<AppController> controller;
+    return controller;
+}
+
+platform::NotificationCenter &center()
+{
+    return platform::NotificationCenter::defaultCenter();
+}
+
+void bringToFront(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+AppController::AppController(Services services, QObject *parent) : QObject(parent), m_services(std::move(services))
+{
+    if (!instance())
+        instance() = this;
+    // Commands go to the active document window's controller first, then here.
+    m_dispatcher = new platform::CommandDispatcher(
+        [this] {
+            QList<platform::CommandTarget *> chain;
+            if (auto *window = platform::WindowController::controllerForWidget(QApplication::activeWindow()))
+                chain << window;
+            chain << this;
+            return chain;
+        },
+        this);
+    registerCommands();
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            const bool active = state == Qt::ApplicationActive;
+            if (active && !m_wasActive)
+                applicationDidBecomeActive();
+            m_wasActive = active;
+        });
+        connect(app, &QCoreApplication::aboutToQuit, this, &AppController::applicationWillTerminate);
+    }
+}
+
+AppController::~AppController()
+{
+    center().removeObserver(this);
+    delete m_articlesWindow.data();
+    delete m_preferencesWindow.data();
+    delete m_aboutWindow.data();
+    delete m_contactSupportWindow.data();
+    delete m_diagnosticsWindow.data();
+    m_mainMenu.reset();
+    // Documents and their windows go before the managers they use.
+    m_documentCoordinator.reset();
+    m_documentController.reset();
+    // Documents go by deferred deletion; they go now, while their managers exist.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_speechController.reset();
+    if (TagVoicesProvider::shared() == m_tagVoicesProvider.get())
+        TagVoicesProvider::setShared(nullptr);
+    m_tagVoicesProvider.reset();
+    m_speechDefaultsProvider.reset();
+    m_voicesManager.reset();
+    m_pronunciationsManager.reset();
+    m_settingsController.reset();
+    if (instance() == this)
+        instance() = nullptr;
+}
+
+AppController *AppController::appController()
+{
+    return instance();
+}
+
+// ---- Managers
+
+SettingsController *AppController::settingsController()
+{
+    if (!m_settingsController) {
+        m_settingsController = m_services.makeSettingsController ? m_services.makeSettingsController()
+                                                                  : std::make_unique<SettingsController>();
+        center().addObserver(this, SettingsController::HighlightTextAttributesDidChangeNotification,
+                             m_settingsController.get(),
+                             [this](const platform::Notification &) { updateTextHighlightModeForSpeechController(); });
+    }
+    return m_settingsController.get();
+}
+
+VoicesManager *AppController::voicesManager()
+{
+    if (!m_voicesManager) {
+        m_voicesManager = VoicesManager::create(settingsController(), nullptr, m_services.synthesizer);
+        if (m_voicesManager) {
+            // New tags take the default voice and language of the installed voices.
+            m_tagVoicesProvider = std::make_unique<VoicesManagerTagVoicesProvider>(*m_voicesManager);
+            TagVoicesProvider::setShared(m_tagVoicesProvider.get());
+        }
+    }
+    return m_voicesManager.get();
+}
+
+SpeechDefaultsProvider *AppController::speechDefaultsProvider()
+{
+    if (!m_speechDefaultsProvider && voicesManager())
+        m_speechDefaultsProvider = std::make_unique<VoicesManagerSpeechDefaultsProvider>(*voicesManager());
+    return m_speechDefaultsProvider.get();
+}
+
+PronunciationsManager *AppController::pronunciationsManager()
+{
+    if (!m_pronunciationsManager)
+        m_pronunciationsManager = std::make_unique<PronunciationsManager>();
+    return m_pronunciationsManager.get();
+}
+
+SpeechController *AppController::speechController()
+{
+    if (!m_speechController) {
+        SpeechControllerServices services;
+        services.synthesizer = m_services.synthesizer;
+        m_speechController = SpeechController::create(voicesManager(), pronunciationsManager(), services);
+        updateTextHighlightModeForSpeechController();
+    }
+    return m_speechController.get();
+}
+
+uint64_t AppController::unreadArticlesCount()
+{
+    return m_hooks.unreadArticlesCount ? m_hooks.unreadArticlesCount() : 0;
+}
+
+// ---- Highlight settings
+
+TextHighlightMode AppController::speechTextHighlightModeForTextHighlightType(quint32 type)
+{
+    return type == 1 ? TextHighlightModeSentence : TextHighlightModeWord;
+}
+
+void AppController::updateTextHighlightModeForSpeechController()
+{
+    // The engine is not made for this: it reads the settings when it is made.
+    if (!m_speechController)
+        return;
+    SettingsController *settings = settingsController();
+    m_speechController->setShouldUseWordCallbacks(settings->doHighlightSpokenText());
+    m_speechController->setCurrentTextHighlightMode(
+        speechTextHighlightModeForTextHighlightType(settings->textHighlightMode()));
+}
+
+void AppController::applicationDidBecomeActive()
+{
+    // The sound output may have changed while another program was in front.
+    if (m_speechController)
+        m_speechController->handleApplicationWillBecomeActive();
+}
+
+// ---- Launch
+
+void AppController::applicationWillFinishLaunching()
+{
+    // Made first, the application's document controller is the shared one.
+    if (!m_documentController) {
+        m_documentController = std::make_unique<DocumentController>();
+        platform::UserDefaults *recent = m_services.recentDocumentsStore
+                                             ? m_services.recentDocumentsStore
+                                             : &platform::UserDefaults::suite(QStringLiteral("RecentDocuments"));
+        m_documentCoordinator = std::make_unique<platform::DocumentCoordinator>(
+            *m_documentController, recent,
+            m_services.savedVersionsFolder.isEmpty() ? platform::SavedVersions::defaultFolder()
+                                                     : m_services.savedVersionsFolder);
+    }
+    mainMenu();
+    if (VoicesManager *voices = voicesManager())
+        voices->reloadVoicesList();
+    pronunciationsManager()->movePronunciationsIntoAppGroupContainerDirectoryIfNeeded();
+}
+
+void AppController::applicationDidFinishLaunching()
+{
+    insertMenuItemsForTagsEditingIfNeeded();
+    if (m_hooks.updateHotKeys)
+        m_hooks.updateHotKeys();
+    SettingsController *settings = settingsController();
+    center().addObserver(this, SettingsController::HotKeyDidChangeNotification, settings,
+                         [this](const platform::Notification &notification) {
+                             if (m_hooks.applyHotKey)
+                                 m_hooks.applyHotKey(notification.userInfo);
+                         });
+    center().addObserver(this, SettingsController::HotKeysDidRevertToDefaultsNotification, settings,
+                         [this](const platform::Notification &) {
+                             if (m_hooks.resetAllHotKeys)
+                                 m_hooks.resetAllHotKeys();
+                         });
+    showFirstLaunchHelpDocumentIfNeeded();
+    if (settings->tagsFindReplacePalleteVisible())
+        performCommand(QStringLiteral("showInsertAndReplaceTagsWindow:"), this);
+}
+
+void AppController::showFirstLaunchHelpDocumentIfNeeded()
+{
+    SettingsController *settings = settingsController();
+    if (!settings->isFirstLaunch())
+        return;
+    // The flag goes whatever happens below: a missing or broken help document is
+    // not asked for again.
+    settings->setIsFirstLaunch(false);
+
+    // The package reader reads files: the help document is copied out of the
+    // program's resources first.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("getHelp.orvane"));
+    if (!folder.isValid() || !QFile::copy(m_services.helpDocumentPath, path)) {
+        OV_LOG(QStringLiteral("The help document %1 is missing.").arg(m_services.helpDocumentPath));
+        return;
+    }
+    platform::Error error;
+    const auto help = m_documentController->makeDocumentWithContentsOfUrl(QUrl::fromLocalFile(path),
+                                                                          platform::DocumentTypeIds::Native, &error);
+    const auto *helpDocument = dynamic_cast<const Document *>(help.get());
+    if (!helpDocument) {
+        OV_LOG(QStringLiteral("The help document cannot be read: %1").arg(error.toString()));
+        return;
+    }
+    const auto copy = m_documentController->makeUntitledDocumentOfType(platform::DocumentTypeIds::Native, &error);
+    auto *document = dynamic_cast<Document *>(copy.get());
+    if (!document)
+        return;
+    document->setEditing(false);
+    m_documentController->addDocument(copy);
+    TextStorage &storage = document->textStorage();
+    storage.beginEditing();
+    storage.replaceCharacters(platform::Range{0, storage.length()}, helpDocument->textStorage().realStorage());
+    storage.endEditing();
+    // The tags now belong to this document.
+    document->bindTagsToDirector();
+    document->makeWindowControllers();
+    document->showWindows();
+}
+
+void AppController::applicationOpenFiles(const QStringList &paths)
+{
+    if (paths.isEmpty() || !m_documentCoordinator)
+        return;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    m_documentCoordinator->openUrls(urls);
+}
+
+void AppController::launch(const QStringList &paths)
+{
+    applicationWillFinishLaunching();
+    applicationDidFinishLaunching();
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    QPointer<AppController> guard(this);
+    m_documentCoordinator->openUrls(urls, [guard](int) {
+        if (!guard)
+            return;
+        // Nothing to show (no file given, or none could be opened): an untitled
+        // document, over which the errors appear.
+        if (guard->m_documentController->documents().empty())
+            guard->m_documentCoordinator->newDocument();
+        emit guard->launchFinished();
+    });
+}
+
+void AppController::applicationShouldHandleReopen(const QStringList &paths)
+{
+    if (!m_documentCoordinator)
+        return;
+    if (!paths.isEmpty()) {
+        applicationOpenFiles(paths);
+        return;
+    }
+    const auto &documents = m_documentController->documents();
+    for (auto it = documents.rbegin(); it != documents.rend(); ++it) {
+        for (platform::WindowController *controller : platform::WindowController::controllersForDocument(it->get())) {
+            controller->showWindow();
+            return;
+        }
+    }
+    m_documentCoordinator->newDocument();
+}
+
+void AppController::applicationWillTerminate()
+{
+    if (m_pronunciationsManager)
+        m_pronunciationsManager->synchronize();
+}
+
+void AppController::terminate()
+{
+    if (!m_documentCoordinator) {
+        QCoreApplication::quit();
+        return;
+    }
+    m_documentCoordinator->closeAllDocuments([](bool allClosed) {
+        if (allClosed)
+            QCoreApplication::quit();
+    });
+}
+
+QWidget *AppController::restoreWindowWithIdentifier(const QString &identifier)
+{
+    AppController *app = appController();
+    if (!app || identifier != app->m_hooks.preferencesWindowIdentifier || !app->m_hooks.preferencesWindow)
+        return nullptr;
+    return app->m_hooks.preferencesWindow();
+}
+
+// ---- Menus
+
+MainMenu *AppController::mainMenu()
+{
+    if (!m_mainMenu)
+        m_mainMenu = std::make_unique<MainMenu>(*m_dispatcher, m_documentCoordinator.get());
+    return m_mainMenu.get();
+}
+
+void AppController::installMainMenu(QMainWindow *window)
+{
+    if (window)
+        mainMenu()->installInto(window->menuBar());
+}
+
+void AppController::insertMenuItemsForTagsEditingIfNeeded()
+{
+    QMenu *menu = mainMenu()->menuAt(2);
+    QAction *anchor = platform::MenuCommands::actionWithTag(menu, TagsMenuAnchorItemTag);
+    if (!anchor)
+        return;
+    auto nextAfter = [menu](QAction *action) -> QAction * {
+        const QList<QAction *> actions = menu->actions();
+        const qsizetype index = actions.indexOf(action);
+        return index >= 0 && index + 1 < actions.size() ? actions[index + 1] : nullptr;
+    };
+    QAction *inserted = nullptr;
+    if (!platform::MenuCommands::actionWithTag(menu, InsertAndReplaceTagsItemTag)) {
+        inserted = platform::MenuCommands::makeAction(localized(QStringLiteral("InsertAndReplaceTags")),
+                                                      QStringLiteral("showInsertAndReplaceTagsWindow:"), menu,
+                                                      InsertAndReplaceTagsItemTag,
+                                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+        menu->insertAction(nextAfter(anchor), inserted);
+    }
+    if (!platform::MenuCommands::actionWithTag(menu, RemoveAllTagsItemTag)) {
+        QAction *removeAll = platform::MenuCommands::makeAction(localized(QStringLiteral("RemoveAllTags")),
+                                                                QStringLiteral("removeAllTags:"), menu,
+                                                                RemoveAllTagsItemTag);
+        menu->insertAction(nextAfter(inserted ? inserted : anchor), removeAll);
+    }
+    m_dispatcher->attachMenu(menu);
+}
+
+// ---- Commands
+
+void AppController::registerCommands()
+{
+    auto coordinator = [this] { return m_documentCoordinator.get(); };
+    m_commands.add(QStringLiteral("newDocument:"), [coordinator](QObject *) {
+        if (auto *c = coordinator())
+            c->newDocument();
+    });
+    m_commands.add(QStringLiteral("openDocument:"), [coordinator](QObject *) {
+        if (auto *c = coordinator())
+            c->openDocumentWithPanel(QApplication::activeWindow());
+    });
+    m_commands.add(QStringLiteral("terminate:"), [this](QObject *) { terminate(); });
+    m_commands.add(QStringLiteral("showPreferences:"), [this](QObject *) {
+        if (m_hooks.showPreferences)
+            m_hooks.showPreferences(this);
+        else
+            showPlaceholderWindow(QStringLiteral("PreferencesWindowTitle"), m_preferencesWindow);
+    });
+    // Windows of parts built later: their hook, else an empty window under their title.
+    auto windowCommand = [this](const QString &command, std::function<void()> AppControllerHooks::*hook,
+                                const QString &titleKey, QPointer<QWidget> AppController::*window) {
+        m_commands.add(command, [this, hook, titleKey, window](QObject *) {
+            if (m_hooks.*hook)
+                (m_hooks.*hook)();
+            else
+                showPlaceholderWindow(titleKey, this->*window);
+        });
+    };
+    windowCommand(QStringLiteral("showAbout:"), &AppControllerHooks::showAbout, QStringLiteral("AboutWindowTitle"),
+                  &AppController::m_aboutWindow);
+    windowCommand(QStringLiteral("showContactSupport:"), &AppControllerHooks::showContactSupport,
+                  QStringLiteral("ContactSupportWindowTitle"), &AppController::m_contactSupportWindow);
+    windowCommand(QStringLiteral("showDiagnostics:"), &AppControllerHooks::showDiagnostics,
+                  QStringLiteral("DiagnosticsWindowTitle"), &AppController::m_diagnosticsWindow);
+    m_commands.add(QStringLiteral("showRSSNews:"), [this](QObject *sender) { showRSSNews(sender); });
+    m_commands.add(QStringLiteral("showInsertAndReplaceTagsWindow:"), [this](QObject *sender) {
+        if (m_hooks.showInsertAndReplaceTagsWindow)
+            m_hooks.showInsertAndReplaceTagsWindow(sender);
+    });
+    // A document window's own command is found first; here it does nothing.
+    m_commands.add(QStringLiteral("removeAllTags:"), [](QObject *) {});
+}
+
+bool AppController::respondsToCommand(const QString &command) const
+{
+    return m_commands.contains(command);
+}
+
+bool AppController::validateUserInterfaceItem(QAction *item)
+{
+    if (platform::MenuCommands::command(item) == QLatin1String("newDocument:"))
+        return settingsController()->isTextEditingAllowed() && !QApplication::activeModalWidget();
+    return true;
+}
+
+void AppController::performCommand(const QString &command, QObject *sender)
+{
+    m_commands.perform(command, sender);
+}
+
+// ---- Windows
+
+QWidget *AppController::articlesWindow()
+{
+    if (!m_articlesWindow) {
+        auto *window = new QWidget(nullptr, Qt::Window);
+        window->setObjectName(QStringLiteral("NewsWindow"));
+        window->setWindowTitle(localized(QStringLiteral("News")));
+        window->setMinimumSize(644, 300);
+        window->resize(1100, 600);
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            window->move(screen->availableGeometry().center() - window->rect().center());
+        m_articlesWindow = window;
+    }
+    return m_articlesWindow;
+}
+
+void AppController::showRSSNews(QObject *)
+{
+    QWidget *window = articlesWindow();
+    if (!m_articlesView && m_hooks.makeNewsView) {
+        if (QWidget *view = m_hooks.makeNewsView()) {
+            window->layout()->addWidget(view);
+            m_articlesView = view;
+        }
+    }
+    bringToFront(window);
+}
+
+void AppController::showPlaceholderWindow(const QString &titleKey, QPointer<QWidget> &window)
+{
+    // The window of a part not built yet: it opens, empty, under its title.
+    if (!window) {
+        window = new QWidget(nullptr, Qt::Window);
+        window->setObjectName(titleKey);
+        window->setWindowTitle(localized(titleKey));
+        window->resize(480, 320);
+    }
+    bringToFront(window);
+}
+
+} // namespace orvane

@@ -1,0 +1,209 @@
+#pragma once
+// The application object's delegate and the owner of every application-wide
+// manager. It runs the launch sequence, answers the application's own commands
+// (new, open, quit, preferences, About, News, …), opens files handed to the
+// program, pushes the highlight settings into the playback engine and creates
+// each manager and window on first use. Every other component reaches it through
+// AppController::appController().
+//
+// Managers that later parts of the program provide (audio export, the support
+// client, the news manager, the insert-and-replace-tags palette, global hot keys,
+// the preferences window) are reached through the getters and hooks below, which
+// answer "none" until those parts are built in.
+//
+// Main thread only.
+#include "AppControllerHooks.h"
+
+#include "platform/appkit/CommandTarget.h"
+#include "speech/SpeechController.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+class QMainWindow;
+class QMenuBar;
+class QWidget;
+
+namespace orvane {
+
+namespace platform {
+class CommandDispatcher;
+class DocumentCoordinator;
+class NotificationCenter;
+class SpeechSynthesizer;
+class UserDefaults;
+} // namespace platform
+
+class AudioExportManager;
+class DocumentController;
+class FindReplaceManager;
+class HotKeyHandler;
+class MainMenu;
+class MRBRSSAggregatorManager;
+class PronunciationsManager;
+class ServerInteractionController;
+class SettingsController;
+class SpeechDefaultsProvider;
+class TagVoicesProvider;
+class VoicesManager;
+
+/// What the application's managers are made over; the defaults are the program's own.
+struct AppControllerServices {
+    /// Makes the settings store; null: the store over the user's settings files.
+    std::function<std::unique_ptr<SettingsController>()> makeSettingsController;
+    /// The synthesizer of the voices and the playback engine; null: espeak-ng.
+    platform::SpeechSynthesizer *synthesizer = nullptr;
+    /// Where the recent documents are kept; null: the user's "RecentDocuments" file.
+    platform::UserDefaults *recentDocumentsStore = nullptr;
+    /// Where the saved versions of autosaved documents go; empty: the user's state folder.
+    QString savedVersionsFolder;
+    /// Where the first-launch help document is read from.
+    QString helpDocumentPath = QStringLiteral(":/data/getHelp.orvane");
+};
+
+class AppController : public QObject, public platform::CommandTarget {
+    Q_OBJECT
+public:
+    using Services = AppControllerServices;
+
+    /// Application identifier told to the support server.
+    static inline const QString ApplicationIdentifier = QStringLiteral("com.quillfen.orvane");
+    /// Application name and version name of the news feed.
+    static inline const QString NewsApplicationName = QStringLiteral("OrvaneTrial");
+    static inline const QString NewsCommonCategory = QStringLiteral("Quillfen");
+    /// Tags of the main-menu items of the tag commands.
+    static constexpr int TagsMenuAnchorItemTag = 30220;
+    static constexpr int InsertAndReplaceTagsItemTag = 30221;
+    static constexpr int RemoveAllTagsItemTag = 30222;
+
+    explicit AppController(Services services = {}, QObject *parent = nullptr);
+    ~AppController() override;
+
+    /// The application's controller (null before one is made).
+    static AppController *appController();
+
+    // ---- Launch and quit
+
+    /// Creates the document controller (it becomes the shared one), reloads the
+    /// voices and moves the pronunciations of earlier installations.
+    void applicationWillFinishLaunching();
+    /// Inserts the tag items into the main menu, applies the global shortcuts,
+    /// shows the help document on the first launch and reopens the palette.
+    void applicationDidFinishLaunching();
+    /// Opens each file, in order, with its window. A file that cannot be opened is
+    /// reported to the user and skipped.
+    void applicationOpenFiles(const QStringList &paths);
+    /// Writes unsaved custom pronunciations.
+    void applicationWillTerminate();
+    /// Called when the program is started again while running: its files open
+    /// here; without files, a window comes to the front (or a new document opens
+    /// when there is none).
+    void applicationShouldHandleReopen(const QStringList &paths);
+    /// The whole start: the two launch steps, then the given files, or an untitled
+    /// document when none opened (an error about a file is shown over it).
+    void launch(const QStringList &paths);
+    /// Closes every document (asking about edited ones) and quits.
+    void terminate();
+
+    /// The window to restore for `identifier`: the preferences window when the
+    /// identifier is its own, else none.
+    static QWidget *restoreWindowWithIdentifier(const QString &identifier);
+
+    // ---- Managers, each made on first use and kept
+
+    SettingsController *settingsController();
+    VoicesManager *voicesManager();
+    PronunciationsManager *pronunciationsManager();
+    /// Made on first use, then given the highlight settings.
+    SpeechController *speechController();
+    /// The engine when it exists; never creates it.
+    SpeechController *existingSpeechController() const { return m_speechController.get(); }
+    /// The settings the tag analysis reads (languages, defaults, detection).
+    SpeechDefaultsProvider *speechDefaultsProvider();
+    DocumentController *documentController() const { return m_documentController.get(); }
+    platform::DocumentCoordinator *documentCoordinator() const { return m_documentCoordinator.get(); }
+
+    // Managers of later parts: none until they are built in (see AppControllerHooks).
+    AudioExportManager *audioExportManager() { return nullptr; }
+    ServerInteractionController *serverInteractionController() { return nullptr; }
+    MRBRSSAggregatorManager *rssAggregatorManager() { return nullptr; }
+    FindReplaceManager *findReplaceManager() { return nullptr; }
+    HotKeyHandler *globalHotKeysHandler() { return nullptr; }
+    /// The news manager's unread count; 0 while there is no news manager.
+    uint64_t unreadArticlesCount();
+
+    /// The News window: made on first use, kept, excluded from the window list.
+    QWidget *articlesWindow();
+    /// The hooks later parts fill.
+    AppControllerHooks &hooks() { return m_hooks; }
+
+    // ---- Menus and commands
+
+    MainMenu *mainMenu();
+    platform::CommandDispatcher *commandDispatcher() const { return m_dispatcher; }
+    /// Gives `window` the main menu (its own menu bar showing the shared menus).
+    void installMainMenu(QMainWindow *window);
+    /// Inserts "InsertAndReplaceTags" and "RemoveAllTags" after the item tagged
+    /// 30220 of the third menu, each only once.
+    void insertMenuItemsForTagsEditingIfNeeded();
+
+    bool respondsToCommand(const QString &command) const override;
+    /// newDocument: only while text editing is allowed and no modal window runs;
+    /// everything else enabled.
+    bool validateUserInterfaceItem(QAction *item) override;
+    void performCommand(const QString &command, QObject *sender) override;
+
+    // ---- Highlight settings and the playback engine
+
+    /// Gives the playback engine, when it exists, the highlight settings.
+    void updateTextHighlightModeForSpeechController();
+    /// Setting value 1 is sentence highlighting; every other value is word.
+    static TextHighlightMode speechTextHighlightModeForTextHighlightType(quint32 type);
+
+    // ---- Services state (the Services entry of a later part sets these)
+
+    bool isLaunchedAsServiceItem() const { return m_launchedAsServiceItem; }
+    void setLaunchedAsServiceItem(bool launched) { m_launchedAsServiceItem = launched; }
+    bool shouldReactivatePreviouslyActiveAppOnServiceCall() const { return m_reactivatePreviousApp; }
+    void setShouldReactivatePreviouslyActiveAppOnServiceCall(bool on) { m_reactivatePreviousApp = on; }
+
+signals:
+    /// The launch sequence has finished and the first windows are shown.
+    void launchFinished();
+
+private:
+    void showFirstLaunchHelpDocumentIfNeeded();
+    void showRSSNews(QObject *sender);
+    void showPlaceholderWindow(const QString &titleKey, QPointer<QWidget> &window);
+    void applicationDidBecomeActive();
+    void registerCommands();
+
+    Services m_services;
+    AppControllerHooks m_hooks;
+    platform::CommandTable m_commands;
+    std::unique_ptr<SettingsController> m_settingsController;
+    std::unique_ptr<VoicesManager> m_voicesManager;
+    std::unique_ptr<TagVoicesProvider> m_tagVoicesProvider;
+    std::unique_ptr<SpeechDefaultsProvider> m_speechDefaultsProvider;
+    std::unique_ptr<PronunciationsManager> m_pronunciationsManager;
+    std::unique_ptr<SpeechController> m_speechController;
+    std::unique_ptr<DocumentController> m_documentController;
+    std::unique_ptr<platform::DocumentCoordinator> m_documentCoordinator;
+    std::unique_ptr<MainMenu> m_mainMenu;
+    platform::CommandDispatcher *m_dispatcher = nullptr;
+    QPointer<QWidget> m_articlesWindow;
+    QPointer<QWidget> m_articlesView;
+    QPointer<QWidget> m_preferencesWindow;
+    QPointer<QWidget> m_aboutWindow;
+    QPointer<QWidget> m_contactSupportWindow;
+    QPointer<QWidget> m_diagnosticsWindow;
+    bool m_launchedAsServiceItem = false;
+    bool m_reactivatePreviousApp = false;
+    bool m_wasActive = true;
+};
+
+} // namespace orvane

@@ -1,0 +1,64 @@
+#include "window/DocumentEditingTextView.h"
+
+#include "document/TextStorage.h"
+#include "platform/appkit/MenuCommands.h"
+#include "platform/foundation/UndoManager.h"
+
+#include <QAction>
+#include <QFontDatabase>
+
+namespace orvane {
+
+DocumentEditingTextView::DocumentEditingTextView(QWidget *parent) : TagsTextView(parent) {}
+
+DocumentEditingTextView::~DocumentEditingTextView() = default;
+
+bool DocumentEditingTextView::shouldChangeTextInRange(platform::Range range, const QString &replacement)
+{
+    auto *storage = dynamic_cast<TextStorage *>(textStorage());
+    if (!storage)
+        return TagsTextView::shouldChangeTextInRange(range, replacement);
+    storage->setShouldUseRealAttributes(true);
+    const bool answer = TagsTextView::shouldChangeTextInRange(range, replacement);
+    storage->setShouldUseRealAttributes(false);
+    return answer;
+}
+
+bool DocumentEditingTextView::validateUserInterfaceItem(QAction *item) const
+{
+    const QString command = platform::MenuCommands::command(item);
+    const bool isUndo = command == QLatin1String("undo:");
+    if (!isUndo && command != QLatin1String("redo:"))
+        return true;
+    const platform::UndoManager *manager = undoManager();
+    if (manager)
+        item->setText(isUndo ? manager->undoMenuItemTitle() : manager->redoMenuItemTitle());
+    return isEditable() && manager && (isUndo ? manager->canUndo() : manager->canRedo());
+}
+
+void DocumentEditingTextView::changeDocumentBackgroundColor(const platform::Color &color)
+{
+    setBackgroundColor(color.toQColor());
+    if (m_editingDelegate)
+        m_editingDelegate->documentEditingTextViewDidChangeDocumentBackgroundColor(*this, color);
+}
+
+platform::FontDescriptor DocumentEditingTextView::defaultTypingFont()
+{
+    if (m_editingDelegate) {
+        if (auto font = m_editingDelegate->documentEditingTextViewDefaultTypingFont(*this))
+            return *font;
+    }
+    return platform::FontDescriptor::fromQFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+}
+
+platform::Color DocumentEditingTextView::defaultTypingForegroundColor()
+{
+    if (m_editingDelegate) {
+        if (auto color = m_editingDelegate->documentEditingTextViewDefaultTypingForegroundColor(*this))
+            return *color;
+    }
+    return platform::Color::white(0.0);
+}
+
+} // namespace orvane

@@ -1,0 +1,181 @@
+#pragma once
+// The controller of a document window. Every Document makes exactly one and
+// keeps it. It lays the window out, binds the document's TextStorage to the
+// editor, restores the editor state stored in the document (window size, caret,
+// edit mode, zoom), follows the settings, pronunciation, tag and news
+// notifications, and is the delegate of the editor, the tag state director and
+// the window.
+//
+// Concerns live in small pieces of their own: the layout (DocumentWindowLayout),
+// the tag edits (WindowTagCommands); the document's life cycle (open, save,
+// close prompt, autosave) is the document framework's (platform::WindowController
+// and DocumentCoordinator). Reading, the toolbar, the formatting bar, the status
+// bar and the tags panel come with their own controllers; their places are the
+// hooks marked "later" below.
+//
+// Main thread only.
+#include "platform/appkit/TextViewDelegate.h"
+#include "platform/appkit/WindowController.h"
+#include "platform/foundation/Color.h"
+#include "platform/foundation/TextStorage.h"
+#include "tags/TagsStateDirectorDelegate.h"
+#include "window/DocumentEditingTextViewDelegete.h"
+#include "window/TagsTextViewDelegate.h"
+
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace orvane {
+
+class Document;
+class DocumentEditingTextView;
+class DocumentWindowLayout;
+class SettingsController;
+class TagsStateDirector;
+class WindowTagCommands;
+
+class MainWindowController : public platform::WindowController,
+                             public platform::TextViewDelegate,
+                             public TagsTextViewDelegate,
+                             public DocumentEditingTextViewDelegete,
+                             public TagsStateDirectorDelegate {
+    Q_OBJECT
+public:
+    /// The window controller of `document`; its window is made on first use.
+    explicit MainWindowController(Document &document, QObject *parent = nullptr);
+    ~MainWindowController() override;
+
+    /// Makes every Document's window controller a MainWindowController.
+    static void install();
+
+    Document *mainDocument() const;
+    DocumentEditingTextView *textView() const { return m_textView; }
+    /// Accepts only a DocumentEditingTextView; any other view keeps the current one.
+    void setTextView(platform::TextView *view);
+    DocumentWindowLayout *windowLayout() const { return m_layout.get(); }
+    WindowTagCommands *tagCommands() const { return m_tagCommands.get(); }
+    std::shared_ptr<TagsStateDirector> tagsStateDirector() const { return m_tagsStateDirector; }
+    bool windowHasFinishedLoading() const { return m_windowHasFinishedLoading; }
+
+    /// A title shown instead of the document's name (the selection reader's).
+    QString overriddenDocumentWindowTitle() const { return m_overriddenTitle; }
+    void setOverriddenDocumentWindowTitle(const QString &title);
+    QString windowTitleForDocumentDisplayName(const QString &displayName) const override;
+
+    // ---- Window state
+
+    /// The editor's background: the document's own colour, else the settings'.
+    platform::Color documentBackgroundColor() const;
+    void updateTextViewBackgroundColor();
+    /// The highlight (the selection's) colour from the settings.
+    void selectedTextBackgroundColorDidChange();
+    /// Resizes the window to at least its minimum size, keeping its top-left corner.
+    void resizeWindowForSize(const QSizeF &size);
+    /// The edit-mode command: flips the document's edit mode; the editor becomes
+    /// editable and the tags visible exactly in edit mode.
+    void toggleEditMode();
+    /// Every tag redraws its image and the text is laid out again.
+    void updateTagsInDocument();
+    /// Removes every tag with one of the ids (both tags of a pair).
+    void removeTagsWithIds(const QSet<QString> &tagIds);
+    /// The editor's typing attributes from the text at the caret, or the settings'
+    /// defaults for an empty text.
+    void updateTextViewTypingAttributes();
+    /// Whether the text holds a character that is not a tag (cached until the next edit).
+    bool textStorageHasAnyTextCharacters();
+
+    // ---- Hooks of later parts (they do nothing until those parts exist)
+
+    /// Status bar: the speech settings at the caret (later).
+    void updateStatusBarFromSelection() {}
+    /// Reading: the prepared text is stale (later).
+    void invalidatePreprocessedTextToSpeakIfNeeded() {}
+    /// Status bar: the unread news count (read here; shown later).
+    void updateUnreadArticlesBadgeButton();
+    /// Insert-and-replace-tags palette: refresh its state (later).
+    void updateTagsFindReplacePaletteIfNeeded() {}
+    /// Reading: whether this window is being read (never, until reading exists).
+    bool isPlaying() const { return false; }
+    /// Panels: whether a panel animation runs (never, until the panels exist).
+    bool isAnimationInProgress() const { return false; }
+    /// The unread count last read for the status bar.
+    uint64_t unreadArticlesCount() const { return m_unreadArticlesCount; }
+
+    // ---- Commands (CommandTarget): the editor's commands and the window's own.
+
+    bool respondsToCommand(const QString &command) const override;
+    bool validateUserInterfaceItem(QAction *item) override;
+
+    // ---- Editor (TextViewDelegate)
+
+    bool textViewShouldChangeTextInRange(platform::TextView &view, platform::Range range,
+                                         const QString &replacement) override;
+    void textViewDidChangeText(platform::TextView &view) override;
+    platform::Range textViewWillChangeSelection(platform::TextView &view, platform::Range oldRange,
+                                                platform::Range proposed) override;
+    void textViewDidChangeSelection(platform::TextView &view) override;
+    void textViewClickedOnCell(platform::TextView &view, platform::TextAttachmentCell *cell, const QRectF &rect,
+                               uint64_t characterIndex) override;
+
+    // ---- Tag-aware editor (TagsTextViewDelegate)
+
+    void tagsTextViewNeedsToAddControlTagEntity(TagsTextView &view, const std::shared_ptr<TagEntity> &entity) override;
+    TagsContainer *tagsTextViewTagsContainer(TagsTextView &view) override;
+    void tagsTextViewWillDeleteCharacters(TagsTextView &view) override;
+    void tagsTextViewDidDeleteCharacters(TagsTextView &view) override;
+
+    // ---- Document editor (DocumentEditingTextViewDelegete)
+
+    void documentEditingTextViewDidChangeDocumentBackgroundColor(DocumentEditingTextView &view,
+                                                                 const platform::Color &color) override;
+    std::optional<platform::FontDescriptor> documentEditingTextViewDefaultTypingFont(DocumentEditingTextView &) override;
+    std::optional<platform::Color> documentEditingTextViewDefaultTypingForegroundColor(DocumentEditingTextView &) override;
+
+    // ---- Tag state (TagsStateDirectorDelegate)
+
+    void tagsStateDirectorValueDidChangeForTagWithId(TagsStateDirector &director, const QString &tagId) override;
+    void tagsStateDirectorVisualPropertyDidChangeForTagWithId(TagsStateDirector &director,
+                                                              const QString &tagId) override;
+    void tagsStateDirectorValueDidChangeForCustomTagTemplate(TagsStateDirector &director,
+                                                             CustomTagTemplate *tagTemplate) override;
+    void tagsStateDirectorVisualPropertyDidChangeForCustomTagTemplate(TagsStateDirector &director,
+                                                                      CustomTagTemplate *tagTemplate) override;
+    void controlTagEnabledStateDidChange() override;
+
+    // ---- Window events
+
+    void windowDidResize() override;
+    void windowDidBecomeKey() override;
+    void windowDidResignKey() override;
+
+protected:
+    void windowWillLoad() override;
+    platform::DocumentWindow *makeWindow() override;
+    void windowDidLoad() override;
+
+private:
+    SettingsController *settings() const;
+    void registerCommands();
+    void observeNotifications();
+    void allowEditingTextDidChange();
+    void defaultDocumentTypingAttributeDidChange();
+    void updateEditorForEditMode();
+    void redrawTagsInRange(platform::Range range);
+
+    std::unique_ptr<DocumentWindowLayout> m_layout;
+    std::unique_ptr<WindowTagCommands> m_tagCommands;
+    DocumentEditingTextView *m_textView = nullptr;
+    std::shared_ptr<TagsStateDirector> m_tagsStateDirector;
+    platform::TextStorage::ObserverId m_storageObserver = 0;
+    QMetaObject::Connection m_autoDetectionConnection;
+    QMetaObject::Connection m_backgroundConnection;
+    std::optional<bool> m_textStorageHasAnyTextCharacters;
+    QString m_overriddenTitle;
+    uint64_t m_unreadArticlesCount = 0;
+    bool m_windowHasFinishedLoading = false;
+};
+
+} // namespace orvane
