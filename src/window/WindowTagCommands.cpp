@@ -33,7 +33,8 @@ void WindowTagCommands::removeTagsWithIds(const QSet<QString> &tagIds)
     bool changed = false;
     for (auto it = locations.rbegin(); it != locations.rend(); ++it) {
         const Range range{*it, 1};
-        if (!m_textView.shouldChangeTextInRange(range, QString()))
+        // An empty replacement (not a null one, which would mean attributes only).
+        if (!m_textView.shouldChangeTextInRange(range, QStringLiteral("")))
             continue;
         storage.deleteCharacters(range);
         changed = true;

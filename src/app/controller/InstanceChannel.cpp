@@ -92,8 +92,9 @@ bool InstanceChannel::listen(const QString &socketPath)
 {
     if (socketPath.isEmpty())
         return false;
+    // The folder is private; the socket itself is made the plain way, so that an
+    // existing one is found (Qt's access options would replace it by rename).
     m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(socketPath)) {
         // Someone answers there: another program runs. Nobody: a stale socket.
         QLocalSocket probe;
