@@ -1,0 +1,14 @@
+#pragma once
+// The document of the document benchmarks: 1 MB of text with 10,000 tags (rate
+// pairs, chapters and custom tags) and 20 custom tag templates. The document and
+// the window benchmarks open the same document.
+#include "document/Document.h"
+
+#include <memory>
+
+namespace orvane {
+
+/// A new document holding the benchmark text and templates (the same every time).
+std::unique_ptr<Document> makeBenchmarkDocument();
+
+} // namespace orvane
