@@ -184,8 +184,13 @@ void MainWindowController::windowDidLoad()
     m_tagsStateDirector->setDelegate(this);
     m_tagsStateDirector->setIsTagsVisible(document->isEditing());
 
-    // The editor shows and edits the document's text from now on.
+    // The zoom and the tags' images are settled before the editor takes the text,
+    // so that it lays the text out once (for a large text, the bulk of opening).
     TextStorage &storage = document->textStorage();
+    m_layout->scalingScrollView()->setScaleFactor(m_tagsStateDirector->scaleFactorType());
+    WindowTagCommands::updateTagImages(storage.realStorage());
+
+    // The editor shows and edits the document's text from now on.
     m_textView->setTextStorage(&storage);
     m_textView->setUndoManager(document->undoManager());
     m_storageObserver = storage.addObserver([this](platform::TextStorage &, const platform::TextStorage::Edit &) {
@@ -205,8 +210,6 @@ void MainWindowController::windowDidLoad()
     updateTextViewBackgroundColor();
     selectedTextBackgroundColorDidChange();
     storage.setDefaultTextAttributes(defaults);
-    m_layout->scalingScrollView()->setScaleFactor(m_tagsStateDirector->scaleFactorType());
-    updateTagsInDocument();
 
     const uint64_t location = std::min<uint64_t>(document->cursorLocation(), storage.length());
     m_textView->setSelectedRange(Range{location, 0});

@@ -91,12 +91,16 @@ std::shared_ptr<ControlTag> WindowTagCommands::addControlTagEntity(const TagEnti
     return tag;
 }
 
+void WindowTagCommands::updateTagImages(const AttributedString &text)
+{
+    TagsAnalysis::enumerateControlTags(text, Range{0, text.length()}, false,
+                                       [](const std::shared_ptr<ControlTag> &tag, uint64_t, bool &) { tag->updateImage(); });
+}
+
 void WindowTagCommands::updateTagsInDocument()
 {
     TextStorage &storage = m_document.textStorage();
-    const AttributedString &text = storage.realStorage();
-    TagsAnalysis::enumerateControlTags(text, Range{0, text.length()}, false,
-                                       [](const std::shared_ptr<ControlTag> &tag, uint64_t, bool &) { tag->updateImage(); });
+    updateTagImages(storage.realStorage());
     storage.invalidateTextLayout();
 }
 

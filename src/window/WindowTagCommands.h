@@ -6,6 +6,7 @@
 // text, and the redrawing of every tag. More tag commands (insertion at the
 // selection, scope conversion, language tags, removing all tags, the repair
 // before reading) join this class with the window's tag commands.
+#include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Range.h"
 
 #include <QSet>
@@ -45,6 +46,8 @@ public:
 
     /// Every tag redraws its image, and the whole text is laid out again.
     void updateTagsInDocument();
+    /// Every tag of `text` redraws its image (nothing is laid out).
+    static void updateTagImages(const platform::AttributedString &text);
 
 private:
     Document &m_document;

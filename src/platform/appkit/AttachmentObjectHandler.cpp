@@ -24,6 +24,11 @@ void AttachmentObjectHandler::setAttachment(QTextCharFormat &format, const std::
 {
     format.setObjectType(ObjectType);
     format.setProperty(AttachmentProperty, QVariant::fromValue(attachment));
+    // Qt hashes a property of a type of ours by its type name alone, so every
+    // attachment's format would land in one bucket of the document's format table
+    // (quadratic time over thousands of tags). A number of the attachment's own
+    // spreads them.
+    format.setProperty(AttachmentHashProperty, int(quintptr(attachment.get()) >> 4));
 }
 
 // The layout puts an inline object on the baseline (ascent = its height) unless it

@@ -21,6 +21,8 @@ class AttachmentObjectHandler : public QObject, public QTextObjectInterface {
 public:
     static constexpr int ObjectType = QTextFormat::UserObject + 1;
     static constexpr int AttachmentProperty = QTextFormat::UserProperty + 1;
+    /// A number derived from the attachment, so that formats hash apart.
+    static constexpr int AttachmentHashProperty = QTextFormat::UserProperty + 2;
 
     explicit AttachmentObjectHandler(QObject *parent = nullptr);
 
