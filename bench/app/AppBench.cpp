@@ -5,7 +5,8 @@
 //   - opening the 1 MB document of the document benchmark (10,000 tags, 20
 //     templates) into a window against reading the same package alone;
 //   - the resident memory of the process with that document open (counter
-//     "rss_MB"), beside the process before it opened ("rss_before_MB").
+//     "rss_MB"), beside the process before it opened ("rss_before_MB");
+//   - and, as a breakdown, the editor's share: the view taking the read text.
 // The first launch benchmark runs first in the process, so it pays espeak-ng's
 // start like a real launch does.
 #include "BenchmarkDocument.h"
@@ -18,6 +19,7 @@
 #include "tags/ControlTagClass.h"
 #include "tags/CustomTagTemplate.h"
 #include "window/MainWindowController.h"
+#include "platform/appkit/TextView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -206,12 +208,26 @@ void BM_BaselineOpenPackageAlone(benchmark::State &state)
     }
 }
 
+// The editor's share of opening: showing the read document's text (no window).
+void BM_PartEditorTakesTheText(benchmark::State &state)
+{
+    Document document;
+    document.readFromUrl(QUrl::fromLocalFile(largePackage()), platform::DocumentTypeIds::Native, nullptr);
+    for (auto _ : state) {
+        platform::TextView view;
+        view.resize(760, 560);
+        view.setTextStorage(&document.textStorage());
+        benchmark::DoNotOptimize(view.document());
+    }
+}
+
 // The first launch of the process pays the synthesizer's start, as a real start does.
 BENCHMARK(BM_LaunchToFirstPaint)->Name("BM_LaunchToFirstPaint/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaunchToFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineBareWindowToFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLargeDocumentToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BaselineOpenPackageAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PartEditorTakesTheText)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
