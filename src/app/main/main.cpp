@@ -3,10 +3,39 @@
 #include "app/controller/AppController.h"
 #include "app/controller/InstanceChannel.h"
 #include "platform/foundation/Localization.h"
+#include "preferences/SettingsWindowController.h"
 #include "window/MainWindowController.h"
 
 #include <QApplication>
 #include <QIcon>
+
+namespace {
+
+/// Plugs the windows of the other parts of the program into the application.
+void installWindowsOfOtherParts(orvane::AppController &controller)
+{
+    using orvane::SettingsWindowController;
+    orvane::AppControllerHooks &hooks = controller.hooks();
+    auto preferences = [&controller] {
+        static bool servicesGiven = false;
+        if (!servicesGiven) {
+            orvane::PreferencesServices services;
+            services.settings = controller.settingsController();
+            services.voices = controller.voicesManager();
+            services.showContactSupport = [&controller] {
+                controller.performCommand(QStringLiteral("showContactSupport:"), &controller);
+            };
+            SettingsWindowController::setSharedServices(services);
+            servicesGiven = true;
+        }
+        return SettingsWindowController::sharedController();
+    };
+    hooks.showPreferences = [preferences](QObject *) { preferences()->showWindow(); };
+    hooks.preferencesWindow = [preferences]() -> QWidget * { return preferences()->window(); };
+    hooks.preferencesWindowIdentifier = SettingsWindowController::windowNibName();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -29,6 +58,7 @@ int main(int argc, char **argv)
 
     orvane::AppController controller;
     orvane::MainWindowController::install();
+    installWindowsOfOtherParts(controller);
     QObject::connect(&channel, &orvane::InstanceChannel::openRequested, &controller,
                      &orvane::AppController::applicationShouldHandleReopen);
     controller.launch(files);
