@@ -22,16 +22,17 @@
 #include "platform/appkit/TextView.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <malloc.h>
 
 using namespace orvane;
 
@@ -46,16 +47,18 @@ public:
     }
     ~PaintWatcher() override { qApp->removeEventFilter(this); }
     bool painted() const { return m_painted; }
-    /// Runs the event loop until a paint was seen; false after 20 s.
+    /// Runs the event loop until a paint was seen; false after 20 s. The loop
+    /// sleeps while nothing happens, so that it leaves the processor to the
+    /// threads it waits for.
     bool wait()
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!m_painted && timer.elapsed() < 20000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (!m_painted)
-                QThread::usleep(100);
-        }
+        if (m_painted)
+            return true;
+        QEventLoop loop;
+        m_loop = &loop;
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+        m_loop = nullptr;
         return m_painted;
     }
 
@@ -64,8 +67,11 @@ protected:
     {
         if (event->type() == QEvent::Paint && !m_painted) {
             auto *widget = qobject_cast<QWidget *>(object);
-            if (widget && m_accept(widget->window()))
+            if (widget && m_accept(widget->window())) {
                 m_painted = true;
+                if (m_loop)
+                    m_loop->quit();
+            }
         }
         return false;
     }
@@ -73,6 +79,7 @@ protected:
 private:
     std::function<bool(QWidget *)> m_accept;
     bool m_painted = false;
+    QEventLoop *m_loop = nullptr;
 };
 
 bool isDocumentWindow(QWidget *window)
@@ -233,6 +240,7 @@ BENCHMARK(BM_PartEditorTakesTheText)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char **argv)
 {
+    mallopt(M_ARENA_MAX, 1); // as the program does
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <malloc.h>
+
 namespace {
 
 /// Plugs the windows of the other parts of the program into the application.
@@ -39,6 +41,11 @@ void installWindowsOfOtherParts(orvane::AppController &controller)
 
 int main(int argc, char **argv)
 {
+    // One malloc arena for every thread. Documents are read on worker threads and
+    // freed on the main thread; with an arena per thread, memory freed that way
+    // is reused badly, and reading a large document again took four times as
+    // long and twice the memory.
+    mallopt(M_ARENA_MAX, 1);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setApplicationDisplayName(orvane::platform::localized(QStringLiteral("ApplicationName")));
