@@ -241,5 +241,28 @@ TEST_F(DocumentLifecycleTest, TheOpenPanelOpensTheChosenFileAndAnOpenFileComesTo
     EXPECT_EQ(env.app().documentController()->documents().size(), 2u) << "the same file does not open twice";
 }
 
+TEST_F(DocumentLifecycleTest, QuittingAsksAboutEachEditedDocumentAndCancelKeepsThemAll)
+{
+    auto edited = env.open(package);
+    auto untouched = env.newDocument();
+    type(*edited, QStringLiteral("Unsaved "));
+    env.app().terminate();
+    QMessageBox *alert = AppTestEnvironment::waitForAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->text().contains(QStringLiteral("story.orvane")));
+    AppTestEnvironment::answerAlert(alert, QStringLiteral("cancelButton"));
+    AppTestEnvironment::waitFor([] { return false; }, 20);
+    EXPECT_TRUE(isOpen(edited.get()));
+    EXPECT_TRUE(isOpen(untouched.get()));
+
+    env.app().terminate();
+    alert = AppTestEnvironment::waitForAlert();
+    ASSERT_NE(alert, nullptr);
+    AppTestEnvironment::answerAlert(alert, QStringLiteral("dontSaveButton"));
+    ASSERT_TRUE(AppTestEnvironment::waitFor([&] { return env.app().documentController()->documents().empty(); }))
+        << "an unedited document closes without a question";
+    EXPECT_EQ(storedText(package), AppTestEnvironment::taggedText().string());
+}
+
 } // namespace
 } // namespace orvane
