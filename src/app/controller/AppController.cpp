@@ -2,9 +2,12 @@
 
 #include "MainMenu.h"
 
+#include "app/InstallationSettings.h"
 #include "app/SettingsController.h"
 #include "document/Document.h"
 #include "document/DocumentController.h"
+#include "mrb/MRBRSSAggregatorManager.h"
+#include "mrb/view/MRBRSSArticlesViewController.h"
 #include "platform/appkit/CommandDispatcher.h"
 #include "platform/appkit/DocumentCoordinator.h"
 #include "platform/appkit/MenuCommands.h"
@@ -14,6 +17,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/network/HttpClient.h"
 #include "speech/PronunciationsManager.h"
 #include "speech/VoicesManager.h"
 #include "speech/VoicesManagerSpeechDefaultsProvider.h"
@@ -26,6 +30,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -89,6 +94,7 @@ AppController::~AppController()
     delete m_aboutWindow.data();
     delete m_contactSupportWindow.data();
     delete m_diagnosticsWindow.data();
+    m_rssAggregatorManager.reset();
     m_mainMenu.reset();
     // Documents and their windows go before the managers they use.
     m_documentCoordinator.reset();
@@ -164,9 +170,31 @@ SpeechController *AppController::speechController()
     return m_speechController.get();
 }
 
+MRBRSSAggregatorManager *AppController::rssAggregatorManager()
+{
+    if (!m_rssAggregatorManager) {
+        QString cacheFolder = m_services.newsCacheFolder;
+        if (cacheFolder.isEmpty()) {
+            const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+            if (!data.isEmpty())
+                cacheFolder = data + QStringLiteral("/orvane/RSSData");
+        }
+        const InstallationSettings installation;
+        const QStringList templates = MRBRSSAggregatorManager::applicationURLTemplates(
+            installation.stringValue(MRBRSSAggregatorManager::NewsServerSettingKey),
+            installation.stringValue(MRBRSSAggregatorManager::BackupNewsServerSettingKey));
+        m_rssAggregatorManager =
+            std::make_unique<MRBRSSAggregatorManager>(templates, NewsApplicationName, cacheFolder, nullptr);
+        m_rssAggregatorManager->setApplicationVersionName(NewsApplicationName);
+        m_rssAggregatorManager->setCommonCategory(NewsCommonCategory);
+        m_rssAggregatorManager->updateRSSIfNeeded();
+    }
+    return m_rssAggregatorManager.get();
+}
+
 uint64_t AppController::unreadArticlesCount()
 {
-    return m_hooks.unreadArticlesCount ? m_hooks.unreadArticlesCount() : 0;
+    return rssAggregatorManager()->unreadArticlesCount();
 }
 
 // ---- Highlight settings
@@ -198,6 +226,9 @@ void AppController::applicationDidBecomeActive()
 
 void AppController::applicationWillFinishLaunching()
 {
+    // The installation may name further certificate authorities (a test server's).
+    platform::HttpClient::setAdditionalTrustedCertificatesPath(
+        InstallationSettings().stringValue(platform::HttpClient::TrustedCertificatesSettingKey));
     // Made first, the application's document controller is the shared one.
     if (!m_documentController) {
         m_documentController = std::make_unique<DocumentController>();
@@ -477,11 +508,10 @@ QWidget *AppController::articlesWindow()
 void AppController::showRSSNews(QObject *)
 {
     QWidget *window = articlesWindow();
-    if (!m_articlesView && m_hooks.makeNewsView) {
-        if (QWidget *view = m_hooks.makeNewsView()) {
-            window->layout()->addWidget(view);
-            m_articlesView = view;
-        }
+    if (!m_articlesViewController) {
+        m_articlesViewController =
+            MRBRSSArticlesViewController::instantiateInitialViewController(rssAggregatorManager(), window);
+        window->layout()->addWidget(m_articlesViewController);
     }
     bringToFront(window);
 }

@@ -7,9 +7,9 @@
 // AppController::appController().
 //
 // Managers that later parts of the program provide (audio export, the support
-// client, the news manager, the insert-and-replace-tags palette, global hot keys,
-// the preferences window) are reached through the getters and hooks below, which
-// answer "none" until those parts are built in.
+// client, the insert-and-replace-tags palette, global hot keys, the preferences
+// window) are reached through the getters and hooks below, which answer "none"
+// until those parts are built in.
 //
 // Main thread only.
 #include "AppControllerHooks.h"
@@ -61,6 +61,8 @@ struct AppControllerServices {
     platform::UserDefaults *recentDocumentsStore = nullptr;
     /// Where the saved versions of autosaved documents go; empty: the user's state folder.
     QString savedVersionsFolder;
+    /// The news cache folder; empty: "RSSData" in the user's data folder.
+    QString newsCacheFolder;
     /// Where the first-launch help document is read from.
     QString helpDocumentPath = QStringLiteral(":/data/getHelp.orvane");
 };
@@ -130,10 +132,13 @@ public:
     // Managers of later parts: none until they are built in (see AppControllerHooks).
     AudioExportManager *audioExportManager() { return nullptr; }
     ServerInteractionController *serverInteractionController() { return nullptr; }
-    MRBRSSAggregatorManager *rssAggregatorManager() { return nullptr; }
     FindReplaceManager *findReplaceManager() { return nullptr; }
     HotKeyHandler *globalHotKeysHandler() { return nullptr; }
-    /// The news manager's unread count; 0 while there is no news manager.
+    /// The news manager: made on first use over the news servers of the
+    /// installation, with its cache in the user's data folder ("RSSData"); it
+    /// starts an update when today's has not run.
+    MRBRSSAggregatorManager *rssAggregatorManager();
+    /// The news manager's unread count (this makes the manager).
     uint64_t unreadArticlesCount();
 
     /// The News window: made on first use, kept, excluded from the window list.
@@ -195,8 +200,9 @@ private:
     std::unique_ptr<platform::DocumentCoordinator> m_documentCoordinator;
     std::unique_ptr<MainMenu> m_mainMenu;
     platform::CommandDispatcher *m_dispatcher = nullptr;
+    std::unique_ptr<MRBRSSAggregatorManager> m_rssAggregatorManager;
     QPointer<QWidget> m_articlesWindow;
-    QPointer<QWidget> m_articlesView;
+    QPointer<QWidget> m_articlesViewController;
     QPointer<QWidget> m_preferencesWindow;
     QPointer<QWidget> m_aboutWindow;
     QPointer<QWidget> m_contactSupportWindow;

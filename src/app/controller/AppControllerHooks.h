@@ -1,13 +1,11 @@
 #pragma once
 // The places where parts of the program that come later plug into AppController:
 // the preferences window, the About, contact-support and diagnostics windows, the
-// news view and its unread count, the insert-and-replace-tags palette and the
-// global shortcuts. Each part sets its hook at start-up; an empty hook makes the
+// insert-and-replace-tags palette and the global shortcuts. Each part sets its hook at start-up; an empty hook makes the
 // command show an empty window (windows) or do nothing (the rest).
 #include <QString>
 #include <QVariantMap>
 
-#include <cstdint>
 #include <functional>
 
 class QObject;
@@ -27,11 +25,6 @@ struct AppControllerHooks {
     std::function<void()> showAbout;
     std::function<void()> showContactSupport;
     std::function<void()> showDiagnostics;
-
-    /// Makes the news view shown in the News window (once).
-    std::function<QWidget *()> makeNewsView;
-    /// The number of unread news articles.
-    std::function<uint64_t()> unreadArticlesCount;
 
     /// Shows the insert-and-replace-tags palette.
     std::function<void(QObject *sender)> showInsertAndReplaceTagsWindow;

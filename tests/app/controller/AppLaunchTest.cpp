@@ -5,6 +5,8 @@
 #include "app/SettingsController.h"
 #include "app/controller/MainMenu.h"
 #include "document/DocumentController.h"
+#include "mrb/MRBRSSAggregatorManager.h"
+#include "mrb/view/MRBRSSArticlesViewController.h"
 #include "platform/appkit/CommandDispatcher.h"
 #include "platform/appkit/DocumentCoordinator.h"
 #include "platform/appkit/MenuCommands.h"
@@ -277,15 +279,11 @@ TEST(AppLaunchTest, TheNewsWindowIsMadeOnceAndOtherPartsOpenEmptyWindows)
     EXPECT_TRUE(dispatcher.sendCommand(QStringLiteral("showRSSNews:"), nullptr));
     EXPECT_EQ(env.app().articlesWindow(), news);
 
-    int made = 0;
-    env.app().hooks().makeNewsView = [&made] {
-        ++made;
-        return new QWidget;
-    };
     news->close();
     dispatcher.sendCommand(QStringLiteral("showRSSNews:"), nullptr);
-    dispatcher.sendCommand(QStringLiteral("showRSSNews:"), nullptr);
-    EXPECT_EQ(made, 1) << "one news view for the life of the window";
+    EXPECT_EQ(news->findChildren<MRBRSSArticlesViewController *>().size(), 1) << "one news view for the window";
+    EXPECT_EQ(news->findChild<MRBRSSArticlesViewController *>()->aggregatorMananager(),
+              env.app().rssAggregatorManager());
 
     EXPECT_TRUE(dispatcher.sendCommand(QStringLiteral("showAbout:"), nullptr));
     EXPECT_TRUE(dispatcher.sendCommand(QStringLiteral("showPreferences:"), nullptr));

@@ -48,6 +48,7 @@ AppTestEnvironment::AppTestEnvironment(bool firstLaunch, const std::function<voi
     services.synthesizer = m_synthesizer.get();
     services.recentDocumentsStore = m_recent.get();
     services.savedVersionsFolder = path(QStringLiteral("versions"));
+    services.newsCacheFolder = path(QStringLiteral("news"));
     if (adjust)
         adjust(services);
     m_app = std::make_unique<AppController>(services);
