@@ -3,6 +3,7 @@
 #include "app/SettingsController.h"
 #include "app/controller/AppController.h"
 #include "document/Document.h"
+#include "mrb/MRBRSSAggregatorManager.h"
 #include "platform/appkit/MenuCommands.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -137,7 +138,7 @@ void MainWindowController::observeNotifications()
     observe(SettingsController::FormattingControlsAllowedDidChangeNotification, store, [] {});
     observe(PronunciationsManager::DidChangeNotification, AppController::appController()->pronunciationsManager(),
             [this] { invalidatePreprocessedTextToSpeakIfNeeded(); });
-    observe(QStringLiteral("MRBRSSAggregatorDidChangeUnreadArticlesCountNotification"), nullptr,
+    observe(MRBRSSAggregatorManager::DidChangeUnreadArticlesCountNotification, nullptr,
             [this] { updateUnreadArticlesBadgeButton(); });
     // A tag editor is opened on request only for a tag of this window's text; the
     // editors come with the tags panel.
