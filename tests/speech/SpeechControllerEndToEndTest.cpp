@@ -1,14 +1,18 @@
 // The playback engine over the real engine (espeak-ng) and a null audio sink: a
 // short tagged text is read from a position, word by word, with the voice
 // changing where the voice tag stands, through a silence and a rate change, to
-// the stop report.
+// the stop report. The audio it plays is recorded and measured: sentences keep
+// their pause where the voice or language changes.
 #include <gtest/gtest.h>
 
 #include "SpeechControllerTestSupport.h"
+#include "support/AudioAnalysis.h"
 #include "platform/speech/EspeakSynthesizer.h"
 #include "speech/VoicesManager.h"
+#include "tags/LanguageTag.h"
 #include "tags/RateTag.h"
 #include "tags/SilenceTag.h"
+#include "tags/SkipTextTag.h"
 #include "tags/VoiceTag.h"
 
 using namespace orvane;
@@ -77,4 +81,117 @@ TEST(SpeechControllerEndToEnd, readsATaggedTextFromAPositionToTheStopReport)
     EXPECT_EQ(h.delegate.events.first(), QStringLiteral("start"));
     EXPECT_EQ(h.delegate.events.last(), QStringLiteral("stop"));
     EXPECT_EQ(h.stateNotifications(), 2);
+}
+
+// Pauses where the voice or language changes ------------------------------------------------
+
+namespace {
+
+template <class Tag, class... Values> std::pair<std::shared_ptr<Tag>, std::shared_ptr<Tag>> tagPair(Values... values)
+{
+    auto open = std::make_shared<Tag>(values..., ControlTagScopeLocalBegin);
+    auto close = std::make_shared<Tag>(values..., ControlTagScopeLocalEnd);
+    close->reuseValueFromTag(open);
+    close->setTagId(open->tagId());
+    return {open, close};
+}
+
+/// What the speakers would hear of a whole reading from the start, and the
+/// number of segments it was read in.
+struct Heard {
+    audio::Decoded audio;
+    size_t segments = 0;
+};
+
+Heard readAloud(const std::function<AttributedString(SpeechControllerHarness &)> &text)
+{
+    auto recording = std::make_shared<std::vector<int16_t>>();
+    SpeechControllerHarness h(std::make_shared<EspeakSynthesizer>(), {QStringLiteral("en"), QStringLiteral("de")},
+                              RecordingAudioSink::factory(recording));
+    h.setText(text(h), 0);
+    h.controller->play();
+    EXPECT_EQ(h.controller->state(), SpeechControllerStatePlaying);
+    EXPECT_TRUE(h.runToStop());
+    Heard heard;
+    heard.segments = h.controller->spokenTextProcessor()->processedTextSegments().size();
+    heard.audio.samples = *recording;
+    heard.audio.rate = SpeechSampleRate;
+    return heard;
+}
+
+QString describe(const std::vector<audio::Gap> &gaps)
+{
+    QStringList parts;
+    for (const audio::Gap &gap : gaps)
+        parts << QStringLiteral("%1 ms at %2 s").arg(gap.milliseconds, 0, 'f', 0).arg(gap.startSeconds, 0, 'f', 2);
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+TEST(SpeechControllerEndToEnd, sentencesKeepTheirPauseWhereTheVoiceOrLanguageChanges)
+{
+    const auto german = [](SpeechControllerHarness &h) {
+        return espeakVoice(*h.voices, QStringLiteral("espeak-ng:gmw/de"));
+    };
+    struct Case {
+        const char *name;
+        std::function<AttributedString(SpeechControllerHarness &)> text;
+        size_t segments;
+    };
+    const Case cases[] = {
+        {"no tag", [](SpeechControllerHarness &) {
+             return AttributedString(QStringLiteral("Alpha bravo charlie. Guten Morgen meine Freunde. Delta echo foxtrot."));
+         }, 1},
+        {"voice pair", [&](SpeechControllerHarness &h) {
+             auto [open, close] = tagPair<VoiceTag>(german(h));
+             TaggedText t;
+             t << "Alpha bravo charlie. " << open << "Guten Morgen meine Freunde. " << close << "Delta echo foxtrot.";
+             return t.text;
+         }, 3},
+        {"language pair", [](SpeechControllerHarness &) {
+             auto [open, close] = tagPair<LanguageTag>(QStringLiteral("de"));
+             TaggedText t;
+             t << "Alpha bravo charlie. " << open << "Guten Morgen meine Freunde. " << close << "Delta echo foxtrot.";
+             return t.text;
+         }, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Heard heard = readAloud(c.text);
+        EXPECT_EQ(heard.segments, c.segments);
+        const std::vector<audio::Gap> gaps = audio::gaps(heard.audio, 150);
+        ASSERT_EQ(gaps.size(), 2u) << describe(gaps).toStdString();
+        for (const audio::Gap &gap : gaps)
+            EXPECT_GE(gap.milliseconds, 200) << describe(gaps).toStdString();
+    }
+}
+
+TEST(SpeechControllerEndToEnd, aVoicePairInSkippedTextLeavesTheReadingAsItIsWithoutIt)
+{
+    const auto read = [](bool withVoicePair) {
+        return readAloud([withVoicePair](SpeechControllerHarness &h) {
+            auto [skip, unskip] = tagPair<SkipTextTag>(true);
+            auto [open, close] = tagPair<VoiceTag>(espeakVoice(*h.voices, QStringLiteral("espeak-ng:gmw/de")));
+            TaggedText t;
+            t << "Alpha bravo charlie. " << skip << "Hidden ";
+            if (withVoicePair)
+                t << open << "words" << close;
+            else
+                t << "words";
+            t << " here. " << unskip << "Delta echo foxtrot.";
+            return t.text;
+        });
+    };
+    const Heard plain = read(false);
+    const Heard tagged = read(true);
+    EXPECT_EQ(plain.segments, 1u);
+    EXPECT_GT(tagged.segments, 1u); // the pair still splits the reading into utterances
+    const std::vector<audio::Gap> plainGaps = audio::gaps(plain.audio, 150);
+    const std::vector<audio::Gap> taggedGaps = audio::gaps(tagged.audio, 150);
+    ASSERT_EQ(plainGaps.size(), 1u) << describe(plainGaps).toStdString();
+    ASSERT_EQ(taggedGaps.size(), 1u) << describe(taggedGaps).toStdString();
+    EXPECT_GE(taggedGaps[0].milliseconds, 200);
+    EXPECT_NEAR(taggedGaps[0].milliseconds, plainGaps[0].milliseconds, 40);
+    EXPECT_NEAR(audio::spokenSeconds(tagged.audio), audio::spokenSeconds(plain.audio), 0.05);
 }

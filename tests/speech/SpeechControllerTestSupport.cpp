@@ -9,6 +9,7 @@
 #include "VoicesTestSupport.h"
 #include "app/SettingsController.h"
 #include "platform/speech/NullAudioSink.h"
+#include "platform/speech/PlaybackQueue.h"
 #include "speech/VoicesManager.h"
 
 namespace orvane::test {
@@ -149,6 +150,38 @@ TaggedText &TaggedText::operator<<(const std::shared_ptr<ControlTag> &tag)
     return *this;
 }
 
+// Recording sink -------------------------------------------------------------------------------
+
+bool RecordingAudioSink::start(PlaybackQueue *queue)
+{
+    m_queue = queue;
+    m_running = true;
+    return true;
+}
+
+void RecordingAudioSink::stop()
+{
+    m_running = false;
+    m_queue = nullptr;
+}
+
+void RecordingAudioSink::pump()
+{
+    if (!m_running || !m_queue)
+        return;
+    int16_t block[4096];
+    size_t read = 0;
+    while ((read = m_queue->read(block, std::size(block))) > 0) {
+        m_recording->insert(m_recording->end(), block, block + read);
+        m_played += read;
+    }
+}
+
+AudioSinkFactory RecordingAudioSink::factory(std::shared_ptr<std::vector<int16_t>> recording)
+{
+    return [recording] { return std::make_unique<RecordingAudioSink>(recording); };
+}
+
 // Harness ---------------------------------------------------------------------------------------
 
 SpeechControllerHarness::SpeechControllerHarness()
@@ -161,10 +194,12 @@ SpeechControllerHarness::SpeechControllerHarness()
 }
 
 SpeechControllerHarness::SpeechControllerHarness(std::shared_ptr<SynthesizerBackend> engine,
-                                                 const QStringList &languages)
+                                                 const QStringList &languages, AudioSinkFactory sinks)
     : audioClock(std::make_shared<ManualSpeechClock>())
 {
-    setUp(std::move(engine), [] { return std::make_unique<NullAudioSink>(nullptr); }, languages);
+    if (!sinks)
+        sinks = [] { return std::make_unique<NullAudioSink>(nullptr); };
+    setUp(std::move(engine), std::move(sinks), languages);
 }
 
 void SpeechControllerHarness::setUp(std::shared_ptr<SynthesizerBackend> engine, AudioSinkFactory sinks,

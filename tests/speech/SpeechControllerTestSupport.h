@@ -106,8 +106,10 @@ class SpeechControllerHarness {
 public:
     SpeechControllerHarness();
     /// The engine over another synthesizer engine (e.g. espeak-ng), whose sinks
-    /// are unpaced null sinks; `languages` are the active language codes.
-    SpeechControllerHarness(std::shared_ptr<platform::SynthesizerBackend> engine, const QStringList &languages);
+    /// are unpaced null sinks unless `sinks` makes others; `languages` are the
+    /// active language codes.
+    SpeechControllerHarness(std::shared_ptr<platform::SynthesizerBackend> engine, const QStringList &languages,
+                            platform::AudioSinkFactory sinks = {});
     ~SpeechControllerHarness();
 
     /// Sets the delegate's text and caret.
@@ -147,6 +149,29 @@ private:
                const QStringList &languages);
 
     int m_stateNotifications = 0;
+};
+
+/// An unpaced sink that keeps every sample it plays, so that what the speakers
+/// would have heard can be measured; all sinks made by one factory append to
+/// the same recording, one utterance after the other.
+class RecordingAudioSink final : public platform::AudioSink {
+public:
+    explicit RecordingAudioSink(std::shared_ptr<std::vector<int16_t>> recording) : m_recording(std::move(recording)) {}
+    bool start(platform::PlaybackQueue *queue) override;
+    void suspend() override { m_running = false; }
+    void resume() override { m_running = true; }
+    void stop() override;
+    uint64_t playedSamples() const override { return m_played; }
+    void pump() override;
+
+    /// A factory whose sinks record into `recording`.
+    static platform::AudioSinkFactory factory(std::shared_ptr<std::vector<int16_t>> recording);
+
+private:
+    std::shared_ptr<std::vector<int16_t>> m_recording;
+    platform::PlaybackQueue *m_queue = nullptr;
+    bool m_running = false;
+    uint64_t m_played = 0;
 };
 
 /// Readable names of the states for messages.

@@ -84,15 +84,24 @@ bool isBlank(const QString &text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
-/// Whether a run ends a sentence: then the engine keeps the pause after it (it drops
-/// the pause at the end of every text it is given otherwise).
-bool endsSentence(const QString &text)
+/// Whether a run ends with punctuation that asks for a pause: a sentence or clause
+/// end, possibly followed by closing quotes or brackets and white space. The engine
+/// drops the pause at the end of every text it is given unless asked to keep it,
+/// and every run is a text of its own.
+bool endsWithPausePunctuation(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    qsizetype end = text.size();
+    const auto isClosing = [](QChar c) {
+        const QChar::Category category = c.category();
+        return category == QChar::Punctuation_Close || category == QChar::Punctuation_FinalQuote ||
+               category == QChar::Punctuation_InitialQuote || c == u'"' || c == u'\'';
+    };
+    while (end > 0 && (text.at(end - 1).isSpace() || isClosing(text.at(end - 1))))
+        --end;
+    if (end == 0)
         return false;
-    static const QString enders = QStringLiteral(".!?\u2026\u3002\uFF01\uFF1F");
-    return enders.contains(trimmed.back());
+    static const QString enders = QStringLiteral(".!?;:,\u2026\u3002\uFF01\uFF1F\uFF0C\uFF1B\uFF1A\u3001");
+    return enders.contains(text.at(end - 1));
 }
 
 } // namespace
@@ -110,15 +119,12 @@ Utterance::Utterance(const QString &text, UtteranceSettings initial, std::shared
         for (SpeechPiece &run : EmbeddedCommandParser::splitForSynthesis(piece))
             steps.push_back({std::move(run), false});
     }
-    // A sentence that ends before more text keeps its pause; the last run needs none.
-    size_t lastText = steps.size();
-    for (size_t i = 0; i < steps.size(); ++i) {
-        if (steps[i].piece.kind == SpeechPiece::Kind::Text)
-            lastText = i;
-    }
-    for (size_t i = 0; i < steps.size(); ++i) {
-        if (steps[i].piece.kind == SpeechPiece::Kind::Text && i != lastText)
-            steps[i].endPause = endsSentence(steps[i].piece.text);
+    // Every run keeps the pause its punctuation asks for, the last one too: the
+    // next utterance (the next segment of a reading, in another voice or language)
+    // follows it without a pause of its own.
+    for (Step &step : steps) {
+        if (step.piece.kind == SpeechPiece::Kind::Text)
+            step.endPause = endsWithPausePunctuation(step.piece.text);
     }
 }
 

@@ -32,7 +32,7 @@ struct UtteranceSettings {
 struct Utterance {
     struct Step {
         SpeechPiece piece;
-        /// A text run that ends a sentence with more text after it: keep the sentence pause.
+        /// A text run that ends with sentence or clause punctuation: keep its pause.
         bool endPause = false;
     };
     /// Parses `text` into steps.

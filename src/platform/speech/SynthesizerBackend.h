@@ -32,7 +32,8 @@ struct SynthesisRequest {
     /// 0…100, 50 is the voice's own pitch and pitch range.
     double pitchBase = 50;
     double pitchMod = 50;
-    /// The run ends a sentence that the text continues after: keep the sentence pause.
+    /// The run ends with sentence or clause punctuation: keep the pause it asks for
+    /// (engines drop the pause at the end of a text otherwise).
     bool endPause = false;
 };
 

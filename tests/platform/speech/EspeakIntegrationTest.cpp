@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "SpeechTestSupport.h"
+#include "support/AudioAnalysis.h"
 #include "platform/speech/EspeakSynthesizer.h"
 
 using namespace orvane::platform;
@@ -23,6 +24,16 @@ protected:
 
     /// Speaks `text` with the American English voice into a file and returns its samples.
     std::vector<int16_t> render(const QString &text, RecordingChannel *recorder = nullptr,
+                                const QString &voice = QStringLiteral("espeak-ng:gmw/en-US"))
+    {
+        int rate = 0;
+        std::vector<int16_t> samples = readSamples(renderFile(text, recorder, voice), &rate);
+        EXPECT_EQ(rate, SpeechSampleRate);
+        return samples;
+    }
+
+    /// Speaks `text` into a new AIFF file and returns its path.
+    QString renderFile(const QString &text, RecordingChannel *recorder = nullptr,
                                 const QString &voice = QStringLiteral("espeak-ng:gmw/en-US"))
     {
         const auto description = s_synth->voiceWithIdentifier(voice);
@@ -44,27 +55,14 @@ protected:
         s_synth->setSpeechProperty(channel.channel, SpeechProperty::OutputToFile, path);
         EXPECT_EQ(s_synth->speakString(channel.channel, text), SpeechNoError);
         EXPECT_TRUE(waitFor([&] { return channel.doneCount == 1; }, 20000));
-        int rate = 0;
-        std::vector<int16_t> samples = readSamples(path, &rate);
-        EXPECT_EQ(rate, SpeechSampleRate);
-        return samples;
-    }
-
-    static double rms(const std::vector<int16_t> &samples)
-    {
-        double sum = 0;
-        for (int16_t s : samples)
-            sum += double(s) * s;
-        return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+        return path;
     }
 
     /// Samples from the first to the last one above the noise floor.
     static size_t spokenLength(const std::vector<int16_t> &samples)
     {
-        const auto loud = [](int16_t s) { return std::abs(int(s)) > 300; };
-        const auto first = std::find_if(samples.begin(), samples.end(), loud);
-        const auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
-        return first == samples.end() ? 0 : size_t((samples.rend() - last) - (first - samples.begin()));
+        const auto [first, end] = audio::soundBounds(samples);
+        return end - first;
     }
 
     static inline SpeechSynthesizer *s_synth = nullptr;
@@ -143,8 +141,36 @@ TEST_F(EspeakTest, rateCommandShortensSpeech)
 TEST_F(EspeakTest, volumeCommandHalvesTheLevel)
 {
     const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog.");
-    const double full = rms(render(sentence));
-    const double half = rms(render(QStringLiteral("[[volm 0.5]]") + sentence));
+    const double full = audio::rms(render(sentence));
+    const double half = audio::rms(render(QStringLiteral("[[volm 0.5]]") + sentence));
     ASSERT_GT(full, 100);
     EXPECT_NEAR(half / full, 0.5, 0.05);
+}
+
+TEST_F(EspeakTest, fileOfAnUtteranceEndsWithThePauseItsPunctuationAsksFor)
+{
+    // Each segment of a reading or an export is an utterance of its own, often in
+    // another voice or language than the next one: the pause at its end is all
+    // the pause there is between the two.
+    struct Case {
+        const char *text;
+        const char *voice;
+        double minimumMs;
+        double maximumMs;
+    };
+    const Case cases[] = {
+        {"Alpha bravo charlie. ", "espeak-ng:gmw/en-US", 200, 600},
+        {"Guten Morgen meine Freunde! ", "espeak-ng:gmw/de", 200, 600},
+        {"He said \"stop.\" ", "espeak-ng:gmw/en-US", 200, 700},
+        {"Alpha bravo charlie, ", "espeak-ng:gmw/en-US", 80, 200},
+        {"Alpha bravo", "espeak-ng:gmw/en-US", 0, 60}, // a sentence going on in the next segment
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const audio::Decoded heard = audio::decode(renderFile(QString::fromUtf8(c.text), nullptr, QString::fromUtf8(c.voice)));
+        ASSERT_EQ(heard.rate, SpeechSampleRate);
+        ASSERT_GT(audio::spokenSeconds(heard), 0.3);
+        EXPECT_GE(audio::trailingSilenceMs(heard), c.minimumMs);
+        EXPECT_LE(audio::trailingSilenceMs(heard), c.maximumMs);
+    }
 }

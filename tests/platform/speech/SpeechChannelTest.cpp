@@ -99,17 +99,30 @@ TEST(SpeechChannel, characterModeAndControlCharactersReachTheEngine)
     EXPECT_EQ(requests[1].text, QStringLiteral("c d"));
 }
 
-TEST(SpeechChannel, sentencePausesAreKeptBetweenPiecesOnly)
+TEST(SpeechChannel, eachRunKeepsThePauseItsPunctuationAsksFor)
 {
-    FakeSetup setup(false);
-    RecordingChannel channel(setup.synthesizer);
-    setup.synthesizer.speakString(channel.channel, QStringLiteral("One. [[rate 200]]Two [[slnc 10]]three? Four."));
-    ASSERT_TRUE(waitFor([&] { return channel.doneCount == 1; }));
-    const auto requests = setup.engine->requests();
-    ASSERT_EQ(requests.size(), 3u);
-    EXPECT_TRUE(requests[0].endPause);
-    EXPECT_FALSE(requests[1].endPause); // "Two " goes on after the silence
-    EXPECT_FALSE(requests[2].endPause); // the end of the string needs no pause
+    struct Case {
+        const char *text;
+        std::vector<bool> endPauses;
+    };
+    const Case cases[] = {
+        {"One. [[rate 200]]Two [[slnc 10]]three? Four.", {true, false, true}},
+        {"Hello, [[volm 0.5]]world", {true, false}},
+        {"He said \"stop.\" [[rate 90]]Then (quietly.)  ", {true, true}},
+        {"Alpha bravo", {false}},
+        {"Wait; [[slnc 5]]see: [[slnc 5]]now\u2026", {true, true, true}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        FakeSetup setup(false);
+        RecordingChannel channel(setup.synthesizer);
+        setup.synthesizer.speakString(channel.channel, QString::fromUtf8(c.text));
+        ASSERT_TRUE(waitFor([&] { return channel.doneCount == 1; }));
+        const auto requests = setup.engine->requests();
+        ASSERT_EQ(requests.size(), c.endPauses.size());
+        for (size_t i = 0; i < requests.size(); ++i)
+            EXPECT_EQ(requests[i].endPause, c.endPauses[i]) << requests[i].text.toStdString();
+    }
 }
 
 TEST(SpeechChannel, stopEndsReportsAtOnce)
