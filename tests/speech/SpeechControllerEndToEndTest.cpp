@@ -19,19 +19,6 @@ using namespace orvane;
 using namespace orvane::platform;
 using namespace orvane::test;
 
-namespace {
-
-OVVoiceIdentifierPtr espeakVoice(VoicesManager &voices, const QString &identifier)
-{
-    for (const TTSVoicePtr &voice : voices.availableVoices()) {
-        if (voice->voiceIdentifier()->cocoaVoiceId() == identifier)
-            return voice->voiceIdentifier();
-    }
-    return nullptr;
-}
-
-} // namespace
-
 TEST(SpeechControllerEndToEnd, readsATaggedTextFromAPositionToTheStopReport)
 {
     SpeechControllerHarness h(std::make_shared<EspeakSynthesizer>(), {QStringLiteral("en"), QStringLiteral("de")});
@@ -86,15 +73,6 @@ TEST(SpeechControllerEndToEnd, readsATaggedTextFromAPositionToTheStopReport)
 // Pauses where the voice or language changes ------------------------------------------------
 
 namespace {
-
-template <class Tag, class... Values> std::pair<std::shared_ptr<Tag>, std::shared_ptr<Tag>> tagPair(Values... values)
-{
-    auto open = std::make_shared<Tag>(values..., ControlTagScopeLocalBegin);
-    auto close = std::make_shared<Tag>(values..., ControlTagScopeLocalEnd);
-    close->reuseValueFromTag(open);
-    close->setTagId(open->tagId());
-    return {open, close};
-}
 
 /// What the speakers would hear of a whole reading from the start, and the
 /// number of segments it was read in.

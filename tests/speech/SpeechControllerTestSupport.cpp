@@ -150,6 +150,15 @@ TaggedText &TaggedText::operator<<(const std::shared_ptr<ControlTag> &tag)
     return *this;
 }
 
+OVVoiceIdentifierPtr espeakVoice(VoicesManager &voices, const QString &identifier)
+{
+    for (const TTSVoicePtr &voice : voices.availableVoices()) {
+        if (voice->voiceIdentifier()->cocoaVoiceId() == identifier)
+            return voice->voiceIdentifier();
+    }
+    return nullptr;
+}
+
 // Recording sink -------------------------------------------------------------------------------
 
 bool RecordingAudioSink::start(PlaybackQueue *queue)

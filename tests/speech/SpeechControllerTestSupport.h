@@ -92,6 +92,16 @@ public:
     std::function<void(platform::Range)> onRange;
 };
 
+/// The opening and closing tag of a local pair: `auto [open, close] = tagPair<RateTag>(360.0);`.
+template <class Tag, class... Values> std::pair<std::shared_ptr<Tag>, std::shared_ptr<Tag>> tagPair(Values... values)
+{
+    auto open = std::make_shared<Tag>(values..., ControlTagScopeLocalBegin);
+    auto close = std::make_shared<Tag>(values..., ControlTagScopeLocalEnd);
+    close->reuseValueFromTag(open);
+    close->setTagId(open->tagId());
+    return {open, close};
+}
+
 /// Tagged text: `TaggedText t; t << "Hello " << tag << "world"; t.text`.
 struct TaggedText {
     TaggedText &operator<<(const char *piece);
@@ -173,6 +183,10 @@ private:
     bool m_running = false;
     uint64_t m_played = 0;
 };
+
+/// The identifier of the installed voice whose synthesizer identifier is `identifier`
+/// ("espeak-ng:gmw/en-US"); null when there is none.
+OVVoiceIdentifierPtr espeakVoice(VoicesManager &voices, const QString &identifier);
 
 /// Readable names of the states for messages.
 const char *stateName(SpeechControllerState state);

@@ -4,6 +4,9 @@
 // then reads. Silences, loudness and lengths are computed on the decoded samples.
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -69,6 +72,25 @@ inline Decoded decode(const QString &path)
         decoded.samples[i] = int16_t(uint16_t(lo | (hi << 8)));
     }
     return decoded;
+}
+
+/// ffprobe's view of a file: its container and its first stream.
+struct Probe {
+    QJsonObject format;
+    QJsonObject stream;
+    QString formatText(const char *key) const { return format.value(QLatin1String(key)).toString(); }
+    QString streamText(const char *key) const { return stream.value(QLatin1String(key)).toString(); }
+};
+
+inline Probe probe(const QString &path)
+{
+    const auto json = run(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_format"),
+                                                      QStringLiteral("-show_streams"), QStringLiteral("-of"),
+                                                      QStringLiteral("json"), path});
+    if (!json)
+        return {};
+    const QJsonObject root = QJsonDocument::fromJson(*json).object();
+    return {root.value(QStringLiteral("format")).toObject(), root.value(QStringLiteral("streams")).toArray().at(0).toObject()};
 }
 
 /// Root mean square of the samples (0 to 32768).

@@ -1,4 +1,5 @@
 #include "AacEncoder.h"
+#include "FfmpegError.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,17 +12,6 @@ extern "C" {
 #include <mutex>
 
 namespace orvane::platform {
-
-namespace {
-
-QString errorString(int status)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(status, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 std::unique_ptr<AacEncoder> AacEncoder::create(int sampleRate, int64_t bitRate, QString *error)
 {
@@ -55,7 +45,7 @@ std::unique_ptr<AacEncoder> AacEncoder::create(int sampleRate, int64_t bitRate, 
     const int status = avcodec_open2(context, codec, nullptr);
     if (status < 0) {
         if (error)
-            *error = QStringLiteral("avcodec_open2: %1").arg(errorString(status));
+            *error = QStringLiteral("avcodec_open2: %1").arg(ffmpegErrorText(status));
         return nullptr;
     }
     return encoder;
@@ -81,7 +71,7 @@ bool AacEncoder::copyParameters(AVCodecParameters *parameters) const
 
 bool AacEncoder::fail(const char *call, int status)
 {
-    m_error = QStringLiteral("%1: %2").arg(QString::fromLatin1(call), errorString(status));
+    m_error = QStringLiteral("%1: %2").arg(QString::fromLatin1(call), ffmpegErrorText(status));
     return false;
 }
 

@@ -10,23 +10,13 @@ extern "C" {
 #include <cstring>
 
 #include "AacEncoder.h"
+#include "FfmpegError.h"
 
 namespace orvane::platform {
 
-namespace {
-
-QString errorString(int status)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(status, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
-} // namespace
-
 bool Mp4AudioWriter::fail(const char *call, int status)
 {
-    m_error = QStringLiteral("%1: %2").arg(QString::fromLatin1(call), errorString(status));
+    m_error = QStringLiteral("%1: %2").arg(QString::fromLatin1(call), ffmpegErrorText(status));
     return false;
 }
 

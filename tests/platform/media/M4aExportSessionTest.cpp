@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "MediaTestSupport.h"
@@ -18,23 +15,6 @@ using namespace orvane::test;
 namespace {
 
 using Status = M4aExportSession::Status;
-
-/// ffprobe's view of a file's container and first stream.
-struct Probe {
-    QJsonObject format;
-    QJsonObject stream;
-};
-
-Probe probe(const QString &path)
-{
-    const auto json = audio::run(QStringLiteral("ffprobe"),
-                                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_format"),
-                                  QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"), path});
-    if (!json)
-        return {};
-    const QJsonObject root = QJsonDocument::fromJson(*json).object();
-    return {root.value(QStringLiteral("format")).toObject(), root.value(QStringLiteral("streams")).toArray().at(0).toObject()};
-}
 
 Status convert(const QString &input, const QString &output, M4aExportSession::Settings settings = {})
 {
@@ -65,7 +45,7 @@ TEST(M4aExportSession, writesAacInAnM4aFileOfTheAudiosDuration)
     settings.chunkSeconds = 1; // several chunks, joined at pauses
     ASSERT_EQ(convert(input, output, settings), Status::Completed);
 
-    const Probe p = probe(output);
+    const audio::Probe p = audio::probe(output);
     EXPECT_TRUE(p.format.value(QStringLiteral("format_name")).toString().contains(QStringLiteral("m4a")));
     EXPECT_EQ(p.format.value(QStringLiteral("tags")).toObject().value(QStringLiteral("major_brand")).toString(),
               QStringLiteral("M4A "));
