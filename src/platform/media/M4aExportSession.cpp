@@ -74,6 +74,7 @@ struct M4aExportSession::Pipeline {
         {
             std::lock_guard lock(mutex);
             stopping = true;
+            queue.clear(); // after a failure or a cancel, what waits is not encoded
         }
         workAvailable.notify_all();
         for (std::thread &worker : workers)
