@@ -253,10 +253,6 @@ void AudioExportWorker::convertAndMove()
     }
     if (m_callbacks.progress && reported != 100)
         m_callbacks.progress(100);
-    if (!m_target.isLocalFile() || target.isEmpty()) {
-        fail(AudioExportError::make(AudioExportErrorCode::CouldNotWrite, m_target.toString()));
-        return;
-    }
     // The old target stays until the new file is complete and flushed beside it.
     platform::Error error;
     const bool moved = platform::SafeFileWriter::replace(

@@ -53,14 +53,22 @@ AudioExporter::AudioExporter(const platform::AttributedString &sourceString, con
     m_plan = AudioExportPlan::make(sourceString, m_services.voicesManager, m_services.pronunciationsManager,
                                    m_services.useLanguageAutoDetection);
 
+    // Failures found now are reported as the end of the export, from the event loop.
+    const auto failNow = [this](const platform::Error &error) {
+        AudioExportWorker::Result result;
+        result.error = error;
+        QMetaObject::invokeMethod(this, [this, result] { finish(result); }, Qt::QueuedConnection);
+    };
+    if (!audioFileURL.isLocalFile() || target.isEmpty()) {
+        failNow(AudioExportError::make(AudioExportErrorCode::CouldNotWrite, audioFileURL.toString()));
+        return;
+    }
     std::optional<QString> base = m_services.temporaryDirectory.isEmpty() ? PrivateTemporaryFolder::path()
                                                                           : std::optional(m_services.temporaryDirectory);
     std::optional<QString> folder = base ? makeSessionFolder(*base) : std::nullopt;
     if (!folder) {
         OV_LOG(QStringLiteral("Audio export: no private temporary folder could be made."));
-        AudioExportWorker::Result result;
-        result.error = AudioExportError::make(AudioExportErrorCode::NoTemporaryFolder, target);
-        QMetaObject::invokeMethod(this, [this, result] { finish(result); }, Qt::QueuedConnection);
+        failNow(AudioExportError::make(AudioExportErrorCode::NoTemporaryFolder, target));
         return;
     }
     m_folder = *folder;

@@ -254,3 +254,16 @@ TEST(AudioExport, aTextWithNothingToSpeakFailsWithoutTouchingTheTarget)
         EXPECT_TRUE(h.leftovers().isEmpty());
     }
 }
+
+TEST(AudioExport, aTargetThatIsNoLocalFileFailsAtOnce)
+{
+    ExportHarness h;
+    RecordingWindow window;
+    AudioExporter exporter(AttributedString(Sentence), QUrl(QStringLiteral("https://example.org/Book.m4a")), false, false,
+                           &window, h.exporterServices());
+    EXPECT_TRUE(window.finished.empty()); // reported from the event loop, not from the constructor
+    ASSERT_TRUE(waitForEnd(window));
+    EXPECT_EQ(window.finished, std::vector<bool>{false});
+    EXPECT_EQ(window.error.code, int64_t(AudioExportErrorCode::CouldNotWrite));
+    EXPECT_TRUE(h.leftovers().isEmpty());
+}
