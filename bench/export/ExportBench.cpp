@@ -18,6 +18,7 @@
 #include <thread>
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "app/SettingsController.h"
 #include "platform/foundation/AttributedString.h"
@@ -48,6 +49,16 @@ double peakMegabytes(int who)
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+/// Resident memory now.
+double currentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
 /// Processor seconds (user and system) used so far.
 double cpuSeconds(int who)
 {
@@ -76,8 +87,8 @@ bool runTool(const QString &program, const QStringList &arguments)
 }
 
 struct Figures {
-    double pipeline = 0, espeak = 0, ffmpeg = 0, pipelineAudio = 0, toolPeak = 0, pipelineCpu = 0;
-    double exportTime = 0, speechTime = 0, exportAudio = 0, exportPeak = 0, exportCpu = 0;
+    double pipeline = 0, espeak = 0, ffmpeg = 0, pipelineAudio = 0, pipelineCpu = 0;
+    double exportTime = 0, speechTime = 0, exportAudio = 0, exportPeak = 0, exportCpu = 0, residentBefore = 0;
 } g;
 
 struct Window final : QObject, AudioExporterDelegate {
@@ -120,7 +131,6 @@ void Baseline_EspeakThenFfmpeg(benchmark::State &state)
     }
     g.pipelineCpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
     g.pipelineAudio = probeDuration(m4a);
-    g.toolPeak = peakMegabytes(RUSAGE_CHILDREN);
 }
 
 void Export_GplToM4a(benchmark::State &state)
@@ -145,6 +155,7 @@ void Export_GplToM4a(benchmark::State &state)
     services.voicesManager = voices.get();
     services.synthesizer = &synthesizer;
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    g.residentBefore = currentMegabytes();
     for (auto _ : state) {
         Window window;
         const auto start = Clock::now();
@@ -177,11 +188,11 @@ int main(int argc, char **argv)
     double load[3] = {};
     getloadavg(load, 3);
     std::printf("GPL-3 to M4A (AAC %lld bit/s): export %.2f s (speech and joining %.2f s; %.1f processor-seconds) "
-                "for %.1f min of audio, process peak %.0f MB; espeak-ng -w + ffmpeg: %.2f s (espeak-ng %.2f s, "
-                "ffmpeg %.2f s; %.1f processor-seconds) for %.1f min, largest tool peak %.0f MB; ratio %.2f "
+                "for %.1f min of audio, process peak %.0f MB (%.0f MB before the export); espeak-ng -w + ffmpeg: "
+                "%.2f s (espeak-ng %.2f s, ffmpeg %.2f s; %.1f processor-seconds) for %.1f min; ratio %.2f "
                 "(goal <= 0.5); %u cores, load average %.1f\n",
                 static_cast<long long>(BitRate), g.exportTime, g.speechTime, g.exportCpu, g.exportAudio / 60,
-                g.exportPeak, g.pipeline, g.espeak, g.ffmpeg, g.pipelineCpu, g.pipelineAudio / 60, g.toolPeak,
+                g.exportPeak, g.residentBefore, g.pipeline, g.espeak, g.ffmpeg, g.pipelineCpu, g.pipelineAudio / 60,
                 g.pipeline > 0 ? g.exportTime / g.pipeline : 0, std::thread::hardware_concurrency(), load[0]);
     return 0;
 }

@@ -32,10 +32,13 @@ namespace {
 const QString Sentence = QStringLiteral("The quick brown fox jumps over the lazy dog. ");
 
 std::unique_ptr<AudioExporter> startExport(ExportHarness &h, const AttributedString &text, const QString &target,
-                                           RecordingWindow &window)
+                                           RecordingWindow &window,
+                                           std::optional<M4aExportSession::Settings> conversion = std::nullopt)
 {
-    return std::make_unique<AudioExporter>(text, QUrl::fromLocalFile(target), false, false, &window,
-                                           h.exporterServices());
+    AudioExporter::Services services = h.exporterServices();
+    if (conversion)
+        services.conversion = *conversion;
+    return std::make_unique<AudioExporter>(text, QUrl::fromLocalFile(target), false, false, &window, services);
 }
 
 bool writeFile(const QString &path, const QByteArray &contents)
@@ -180,7 +183,11 @@ TEST(AudioExport, cancellingLeavesTheOldTargetAndNoTemporaryFiles)
             if (progress >= c.abortAtProgress)
                 exporter->abortExport();
         };
-        exporter = startExport(h, AttributedString(text), target, window);
+        // One encoder and short chunks: the conversion reports progress several times.
+        M4aExportSession::Settings slow;
+        slow.encoderThreads = 1;
+        slow.chunkSeconds = 2;
+        exporter = startExport(h, AttributedString(text), target, window, slow);
         ASSERT_TRUE(waitForEnd(window));
         EXPECT_EQ(window.finished, std::vector<bool>{false});
         EXPECT_TRUE(window.aborted);
