@@ -28,6 +28,7 @@ AudioExporter::Services ExportHarness::exporterServices() const
     services.voicesManager = voices.get();
     services.synthesizer = synthesizer.get();
     services.temporaryDirectory = temporary.path();
+    services.conversion.encoderThreads = TestEncoderThreads;
     return services;
 }
 
@@ -38,6 +39,7 @@ AudioExportManager::Services ExportHarness::managerServices() const
     services.settingsController = settings->settings.get();
     services.synthesizer = synthesizer.get();
     services.temporaryDirectory = temporary.path();
+    services.conversion.encoderThreads = TestEncoderThreads;
     return services;
 }
 

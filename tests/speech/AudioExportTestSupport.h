@@ -50,6 +50,10 @@ private:
 };
 
 struct ExportHarness {
+    /// Encoders per export: enough to join chunks, few enough to leave cores to
+    /// the tests that run beside these.
+    static constexpr int TestEncoderThreads = 2;
+
     ExportHarness();
     ~ExportHarness();
 

@@ -16,7 +16,15 @@ namespace {
 
 using Status = M4aExportSession::Status;
 
-Status convert(const QString &input, const QString &output, M4aExportSession::Settings settings = {})
+/// Two encoders: enough to join chunks, few enough to leave cores to the tests beside these.
+M4aExportSession::Settings testSettings()
+{
+    M4aExportSession::Settings settings;
+    settings.encoderThreads = 2;
+    return settings;
+}
+
+Status convert(const QString &input, const QString &output, M4aExportSession::Settings settings = testSettings())
 {
     M4aExportSession session(input, output, settings);
     session.exportAsynchronously();
@@ -41,7 +49,7 @@ TEST(M4aExportSession, writesAacInAnM4aFileOfTheAudiosDuration)
     const QString input = dir.filePath(QStringLiteral("aggregatedSegments.aiff"));
     ASSERT_TRUE(writeSignal(input, 22500, 7.3, bursts));
     const QString output = dir.filePath(QStringLiteral("tempExport.m4a"));
-    M4aExportSession::Settings settings;
+    M4aExportSession::Settings settings = testSettings();
     settings.chunkSeconds = 1; // several chunks, joined at pauses
     ASSERT_EQ(convert(input, output, settings), Status::Completed);
 
@@ -84,7 +92,7 @@ TEST(M4aExportSession, chunksEncodedInParallelJoinWithoutAClick)
     ASSERT_TRUE(writeSignal(input, 44100, 6.0, [](double t) { return tone(t, 330, 0.3) + tone(t, 1250, 0.1); }));
     const audio::Decoded source = audio::decode(input);
     const auto frameErrors = [&](double chunkSeconds) {
-        M4aExportSession::Settings settings;
+        M4aExportSession::Settings settings = testSettings();
         settings.chunkSeconds = chunkSeconds;
         const QString output = dir.filePath(QStringLiteral("tone-%1.m4a").arg(chunkSeconds));
         EXPECT_EQ(convert(input, output, settings), Status::Completed);
@@ -115,7 +123,7 @@ TEST(M4aExportSession, cancellingStopsAndLeavesNoFile)
     const QString input = dir.filePath(QStringLiteral("long.aiff"));
     ASSERT_TRUE(writeSignal(input, 22500, 120, bursts));
     const QString output = dir.filePath(QStringLiteral("tempExport.m4a"));
-    M4aExportSession session(input, output);
+    M4aExportSession session(input, output, testSettings());
     std::atomic<int> completions{0};
     session.exportAsynchronously([&] { ++completions; });
     while (session.progress() == 0.0f && session.status() < Status::Completed)
@@ -147,7 +155,7 @@ TEST(M4aExportSession, failuresEndInTheFailedStatusWithAReason)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        M4aExportSession session(c.input, c.output);
+        M4aExportSession session(c.input, c.output, testSettings());
         session.exportAsynchronously();
         ASSERT_TRUE(session.waitUntilDone(20000));
         EXPECT_EQ(session.status(), Status::Failed);
