@@ -53,7 +53,8 @@ public:
     static constexpr uint64_t ArchiveSizeLimit = 0xFFFFFFFFull;
     /// The most nodes (entries and the folders their paths imply) a read tree holds.
     static constexpr uint64_t MaximumNodes = 262144;
-    /// Entries from this size on are kept in temporary files, not in memory.
+    /// Entries from this size on are kept in temporary files, not in memory (and
+    /// so are smaller ones once the read holds its share of memory).
     static constexpr uint32_t LargeEntryThreshold = 10485761;
 
     /// A directory wrapper over `children` (keys as given), ready to be written.
@@ -64,10 +65,11 @@ public:
     // Reading: each gives a directory whose children are the archive's entries (an
     // unreadable archive gives an empty directory), or nullptr where stated.
     //
-    // A read is bounded (ZipReadBudget): the archive and the contents it unpacks
-    // to stay within `budget` bytes, in memory and in temporary files together.
-    // An archive past it is not read: nullptr, with a ReadTooLarge error of the
-    // document domain in `error`, and the temporary files already made removed.
+    // A read is bounded (ZipReadBudget): an archive larger than `budget` bytes,
+    // or whose contents would unpack to more (in memory and in temporary files
+    // together), is not read: nullptr, with a ReadTooLarge error of the document
+    // domain in `error`, and the temporary files already made removed. Contents
+    // are inflated in pieces, never into a buffer of the size a header claims.
     // Each entry's CRC-32 is checked as its contents are produced; an entry that
     // does not match is damaged and refused like any other damaged entry.
 

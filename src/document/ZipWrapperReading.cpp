@@ -96,7 +96,9 @@ bool ZipWrapper::scanLocalHeader()
         listed.push_back({createStringFromFilenameRecord(records.data() + nameStart, header.FilenameLength),
                           {header.LocalHeaderOffset, 0, header.CompressionMethod, header.DataDescriptor.CompressedSize,
                            header.DataDescriptor.UncompressedSize, header.DataDescriptor.CRC32}});
-        declared += plausibleSize(listed.back().entry).value_or(0);
+        const std::optional<QString> &name = listed.back().name;
+        if (name && !name->endsWith(QLatin1Char('/')) && !name->endsWith(QLatin1Char('\\')))
+            declared += plausibleSize(listed.back().entry).value_or(0);
         position = nameStart + header.FilenameLength + header.ExtraFieldLength + header.CommentLength;
     }
     // An archive that says it unpacks to more than the read may hold is not read
@@ -292,7 +294,7 @@ FileWrapperPtr ZipWrapper::makeFileNodeInTemporaryFile(const QString &name, cons
     if (!path)
         return nullptr;
     QFile file(*path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return nullptr;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     uint64_t produced = 0;
@@ -442,10 +444,16 @@ ZipWrapper::Extraction ZipWrapper::inflate(QByteArrayView compressed, uint64_t l
 
 std::optional<QByteArray> ZipWrapper::extractToMemory(const SZipFileInfo &entry, uint64_t *produced)
 {
+    // Stored contents are there in the archive, so their size is known; inflated
+    // ones grow as they come, from at most a mebibyte: that size field is not trusted.
     QByteArray contents;
-    // Grown as the contents come, from at most a mebibyte: the size field is not trusted.
-    contents.reserve(qsizetype(qMin<uint64_t>(entry.uncompressedSize, uint64_t(1) << 20)));
+    contents.reserve(qsizetype(entry.compressionMethod == ZipMethodStored
+                                   ? entry.uncompressedSize
+                                   : qMin<uint64_t>(entry.uncompressedSize, uint64_t(1) << 20)));
     const Extraction result = extract(entry, ZipReadBudget::Place::Memory, [&contents](QByteArrayView piece) {
+        // Doubling, so that a growing entry is copied a few times, not once per piece.
+        if (contents.size() + piece.size() > contents.capacity())
+            contents.reserve(qMax(2 * contents.capacity(), contents.size() + piece.size()));
         contents.append(piece);
         return true;
     }, produced);

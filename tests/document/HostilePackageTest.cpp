@@ -9,19 +9,14 @@
 #include "platform/foundation/WriterLock.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 using namespace orvane;
 using namespace orvane::test;
@@ -31,50 +26,28 @@ namespace {
 struct ProbeRun {
     int exitCode = -1;
     QByteArray output;
-    double seconds = 0;
-    long peakKilobytes = 0;
+    long milliseconds = -1; // the read's own time
+    long peakKilobytes = -1;
 };
 
-/// Runs the probe on `package` with `environment` added to ours; its output, exit
-/// code, wall time and peak resident memory.
-ProbeRun runProbe(const QString &package, const QStringList &environment, const QString &outputPath)
+/// Runs the probe on `package` with `environment` added to ours.
+ProbeRun runProbe(const QString &package, const QStringList &environment)
 {
-    std::vector<QByteArray> variables;
-    for (char **variable = environ; *variable; ++variable)
-        variables.emplace_back(*variable);
+    QProcess probe;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     for (const QString &variable : environment)
-        variables.push_back(variable.toLocal8Bit());
-    std::vector<char *> envp;
-    for (QByteArray &variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    QByteArray program = ORVANE_DOCUMENT_READ_PROBE;
-    QByteArray argument = QFile::encodeName(package);
-    char *argv[] = {program.data(), argument.data(), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, QFile::encodeName(outputPath).constData(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        variables.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    probe.setProcessEnvironment(variables);
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QStringLiteral(ORVANE_DOCUMENT_READ_PROBE), {package});
     ProbeRun run;
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    if (!probe.waitForFinished(120000) || probe.exitStatus() != QProcess::NormalExit)
         return run;
-    int status = 0;
-    struct rusage usage {};
-    if (::wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.seconds = double(timer.nsecsElapsed()) / 1e9;
-    run.peakKilobytes = usage.ru_maxrss;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    QFile output(outputPath);
-    if (output.open(QIODevice::ReadOnly))
-        run.output = output.readAll();
+    run.exitCode = probe.exitCode();
+    run.output = probe.readAll();
+    const QString text = QString::fromUtf8(run.output);
+    run.milliseconds = QRegularExpression(QStringLiteral("read time: (\\d+) ms")).match(text).captured(1).toLong();
+    run.peakKilobytes = QRegularExpression(QStringLiteral("peak memory: (\\d+) kB")).match(text).captured(1).toLong();
     return run;
 }
 
@@ -112,10 +85,8 @@ protected:
     ProbeRun read(const char *name) const
     {
         QDir().mkpath(temporaryBase());
-        return runProbe(package(name),
-                        {QStringLiteral("TMPDIR=") + temporaryBase(),
-                         QStringLiteral("XDG_CACHE_HOME=") + s_folder->filePath(QStringLiteral("cache"))},
-                        s_folder->filePath(QStringLiteral("probe.out")));
+        return runProbe(package(name), {QStringLiteral("TMPDIR=") + temporaryBase(),
+                                        QStringLiteral("XDG_CACHE_HOME=") + s_folder->filePath(QStringLiteral("cache"))});
     }
 
     static inline QTemporaryDir *s_folder = nullptr;
@@ -132,10 +103,11 @@ TEST_F(HostilePackages, areRefusedWithinALittleMemoryAndLeaveNoTemporaryFiles)
     for (const char *name : {"bomb", "shared", "many", "large", "overflow", "unlisted"}) {
         SCOPED_TRACE(name);
         const ProbeRun run = read(name);
-        std::printf("%-9s refused in %.2f s, peak %ld MB\n", name, run.seconds, run.peakKilobytes / 1024);
+        std::printf("%-9s refused in %ld ms, peak %ld MB\n", name, run.milliseconds, run.peakKilobytes / 1024);
         EXPECT_EQ(run.exitCode, 1) << run.output.constData();
         EXPECT_TRUE(run.output.contains("(DocumentErrorDomain 263)")) << run.output.constData();
         EXPECT_TRUE(run.output.contains("temporary files: 0\n")) << run.output.constData();
+        EXPECT_GT(run.peakKilobytes, 0);
         EXPECT_LT(run.peakKilobytes, MemoryGoalKilobytes);
     }
     // A size field of 1 KiB over 1 GiB of zeros: that entry alone is damaged.

@@ -101,8 +101,9 @@ TEST(ZipReadBounds, entriesBeyondTheMemoryShareGoToTemporaryFiles)
     ASSERT_TRUE(wrapper);
     int inFiles = 0;
     for (const auto &[key, node] : wrapper->fileWrappers()) {
-        if (key != QLatin1String("same"))
+        if (key != QLatin1String("same")) {
             EXPECT_EQ(node->regularFileContents(), piece);
+        }
         if (std::dynamic_pointer_cast<ZipFileWrapper>(node))
             ++inFiles;
     }
