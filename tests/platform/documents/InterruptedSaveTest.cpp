@@ -169,8 +169,9 @@ TEST(InterruptedSave, killedSavesLeaveTheTargetWholeAndTheNextSaveClearsUp)
         // before a kill and still empty may wait for a later save.
         ASSERT_TRUE(row.save(target, 'B'));
         for (const QString &name : entries(folder)) {
-            if (name != QFileInfo(target).fileName())
+            if (name != QFileInfo(target).fileName()) {
                 EXPECT_TRUE(isEmptyEntry(folder + QLatin1Char('/') + name)) << name.toStdString();
+            }
         }
     }
     if (hadConfig)
