@@ -182,12 +182,17 @@ private:
     };
     enum class Extraction { Done, Damaged, OverBudget, SinkFailed };
     using Sink = std::function<bool(QByteArrayView piece)>;
+    using EntryVisitor = std::function<bool(const QString &name, const SZipFileInfo &entry)>;
     // The bytes of a node's contents that the read holds.
     struct Charge {
         uint64_t bytes = 0;
         ZipReadBudget::Place place = ZipReadBudget::Place::Memory;
     };
 
+    /// Walks the local headers from the start of the archive up to
+    /// `searchEndPosition`, handing each usable one to `take`; a refused one is
+    /// passed by one byte, a taken one by its data.
+    void walkLocalHeaders(uint32_t searchEndPosition, const EntryVisitor &take);
     static std::shared_ptr<ZipWrapper> tooLarge(const QString &name, uint64_t budget, platform::Error *error);
     std::optional<DataLocation> locateData(const SZipFileInfo &entry) const;
     /// The entry's size field when its data can give that much; none when the

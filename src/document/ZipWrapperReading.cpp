@@ -42,6 +42,12 @@ QString shownName(const QString &name)
     return name.size() > 120 ? name.left(120) + QStringLiteral("…") : name;
 }
 
+/// A name ending in "/" or a backslash names a directory entry.
+bool isDirectoryEntryName(const QString &name)
+{
+    return name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'));
+}
+
 QString extensionOfLastComponent(const QString &name)
 {
     const QString last = name.section(QLatin1Char('/'), -1);
@@ -96,8 +102,7 @@ bool ZipWrapper::scanLocalHeader()
         listed.push_back({createStringFromFilenameRecord(records.data() + nameStart, header.FilenameLength),
                           {header.LocalHeaderOffset, 0, header.CompressionMethod, header.DataDescriptor.CompressedSize,
                            header.DataDescriptor.UncompressedSize, header.DataDescriptor.CRC32}});
-        const std::optional<QString> &name = listed.back().name;
-        if (name && !name->endsWith(QLatin1Char('/')) && !name->endsWith(QLatin1Char('\\')))
+        if (listed.back().name && !isDirectoryEntryName(*listed.back().name))
             declared += plausibleSize(listed.back().entry).value_or(0);
         position = nameStart + header.FilenameLength + header.ExtraFieldLength + header.CommentLength;
     }
@@ -126,6 +131,24 @@ bool ZipWrapper::scanZipFileInConsecutiveOrderWithDeclaredEntriesCount(uint32_t 
 {
     // The entries found again here replace those the central directory gave.
     m_takenRanges.clear();
+    // Local headers that, taken as they come, say the archive unpacks to more than
+    // the read may hold: refused at once, as with the central directory.
+    uint64_t declared = 0;
+    walkLocalHeaders(searchEndPosition, [&](const QString &name, const SZipFileInfo &entry) {
+        if (!isDirectoryEntryName(name))
+            declared += plausibleSize(entry).value_or(0);
+        return true;
+    });
+    if (!m_budget.admit(declared))
+        return false;
+    walkLocalHeaders(searchEndPosition, [this](const QString &name, const SZipFileInfo &entry) {
+        return addFileWrapperForPath(name, entry);
+    });
+    return true;
+}
+
+void ZipWrapper::walkLocalHeaders(uint32_t searchEndPosition, const EntryVisitor &take)
+{
     const QByteArray signature = localSignatureBytes();
     const uint64_t size = uint64_t(m_inputData.size());
     uint64_t position = 0;
@@ -156,13 +179,12 @@ bool ZipWrapper::scanZipFileInConsecutiveOrderWithDeclaredEntriesCount(uint32_t 
         }
         const SZipFileInfo entry{uint32_t(position), uint32_t(dataOffset), local.CompressionMethod,
                                  local.CompressedSize, local.UncompressedSize, local.CRC32};
-        if (!addFileWrapperForPath(*name, entry)) {
+        if (!take(*name, entry)) {
             ++position;
             continue;
         }
         position = dataOffset + local.CompressedSize;
     }
-    return true;
 }
 
 bool ZipWrapper::addFileWrapperForPath(const QString &path, const SZipFileInfo &entry)
@@ -171,7 +193,7 @@ bool ZipWrapper::addFileWrapperForPath(const QString &path, const SZipFileInfo &
     if (path.isNull() || !isDirectory())
         return false;
     QString name = path;
-    const bool isDirectoryEntry = name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'));
+    const bool isDirectoryEntry = isDirectoryEntryName(name);
     if (isDirectoryEntry)
         name.chop(1);
     if (!isSafeZipEntryName(name)) {

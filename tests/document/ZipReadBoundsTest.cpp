@@ -87,14 +87,15 @@ TEST(ZipReadBounds, aReadPastItsBudgetFailsWithAClearError)
 TEST(ZipReadBounds, entriesBeyondTheMemoryShareGoToTemporaryFiles)
 {
     // An eighth of the budget is kept in memory; later entries go to files, and a
-    // replaced entry no longer counts.
+    // replaced entry no longer counts. (The size fields of "same" say half of what
+    // it holds, so that only the bytes held, not the sizes declared, pass the budget.)
     const QByteArray piece = block(100000, 'm');
     std::vector<TestEntry> entries;
     for (int index = 0; index < 4; ++index)
         entries.emplace_back("m" + QByteArray::number(index), deflated(piece), ZipMethodDeflated, uint32_t(piece.size()));
     for (int index = 0; index < 3; ++index) { // each replaces the one before
         const QByteArray same = block(300000, char('a' + index));
-        entries.emplace_back("same", deflated(same), ZipMethodDeflated, uint32_t(same.size()));
+        entries.emplace_back("same", deflated(same), ZipMethodDeflated, uint32_t(same.size() / 2));
     }
     const std::shared_ptr<ZipWrapper> wrapper =
         ZipWrapper::fromData(withBrokenDirectory(buildArchive(entries)), {}, nullptr, Budget);
