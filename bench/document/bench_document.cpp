@@ -2,6 +2,14 @@
 // chapters and custom tags) and 20 custom tag templates. Baseline in the same
 // run: zipping and unzipping the very entries the save makes, with no archiving
 // work (the package's own zip write and read of those bytes).
+//
+// BM_ReadInChild reads one package in a process of its own and reports the read's
+// wall time and the process's peak memory ("peak_MB"): the hostile packages that
+// tests/document/make_hostile_packages.py makes (each must be refused within
+// about a second and 100 MB), beside the 1 MB document and a minimal package as
+// baselines in the same run.
+//
+//   bench_document --read-package <path>   reads one package and exits (0 read, 1 refused).
 #include "BenchmarkDocument.h"
 #include "document/Document.h"
 #include "document/DocumentPackageReader.h"
@@ -16,7 +24,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
 
 using namespace orvane;
 using platform::AttributedString;
@@ -82,6 +95,10 @@ void BM_BaselineUnzip(benchmark::State &state)
     Fixture &f = fixture();
     for (auto _ : state) {
         const auto archive = ZipWrapper::fromPath(f.zipPath);
+        if (!archive) { // written by BM_BaselineZip
+            state.SkipWithError("no archive: run BM_BaselineZip first");
+            return;
+        }
         qsizetype bytes = 0;
         for (const auto &[name, node] : archive->fileWrappers())
             bytes += node->regularFileContents().value_or(QByteArray()).size();
@@ -119,6 +136,69 @@ void BM_UnarchiveTextOnly(benchmark::State &state)
         benchmark::DoNotOptimize(TextUnarchiver::unarchiveText({}, data));
 }
 
+// The hostile packages, made once per run; empty when python3 is missing.
+QString hostilePackages()
+{
+    static QTemporaryDir folder;
+    static const bool made = QProcess::execute(QStringLiteral("python3"),
+                                               {QStringLiteral(ORVANE_SOURCE_DIR "/tests/document/make_hostile_packages.py"),
+                                                folder.path()})
+        == 0;
+    return made ? folder.path() : QString();
+}
+
+// The child's own figures: the read's wall time and the process's peak resident
+// memory (VmHWM: a child's rusage would count its parent's pages from the fork).
+void BM_ReadInChild(benchmark::State &state, const QString &package)
+{
+    double peakMegabytes = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read-package"), package});
+        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() > 1) {
+            state.SkipWithError("the child did not run");
+            return;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 2) {
+            state.SkipWithError("the child gave no figures");
+            return;
+        }
+        state.SetIterationTime(figures[0].toDouble() / 1e9);
+        peakMegabytes = std::max(peakMegabytes, figures[1].toDouble() / 1024);
+        state.counters["refused"] = child.exitCode();
+    }
+    state.counters["peak_MB"] = peakMegabytes;
+}
+
+long peakResidentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+void registerReadsInChild()
+{
+    Fixture &f = fixture();
+    benchmark::RegisterBenchmark("BM_ReadInChild/baseline:document", BM_ReadInChild, f.packagePath)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    const QString hostile = hostilePackages();
+    if (hostile.isEmpty())
+        return;
+    for (const char *name : {"plain", "bomb", "shared", "many", "large", "overflow", "unlisted", "liar"}) {
+        const QString package = hostile + QStringLiteral("/%1.orvane").arg(QLatin1String(name));
+        const std::string label = std::string(std::strcmp(name, "plain") == 0 ? "BM_ReadInChild/baseline:" : "BM_ReadInChild/hostile:") + name;
+        benchmark::RegisterBenchmark(label.c_str(), BM_ReadInChild, package)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    }
+}
+
 BENCHMARK(BM_CaptureEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveTextOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePackage)->Unit(benchmark::kMillisecond);
@@ -135,7 +215,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     ControlTagClass::registerBuiltInClasses();
     CustomTagTemplate::registerCodingClass();
+    if (argc == 3 && std::strcmp(argv[1], "--read-package") == 0) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool read = DocumentPackageReader::decode(QString::fromLocal8Bit(argv[2]), nullptr, nullptr).has_value();
+        std::printf("%lld %ld\n", static_cast<long long>(timer.nsecsElapsed()), peakResidentKilobytes());
+        return read ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
+    registerReadsInChild();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

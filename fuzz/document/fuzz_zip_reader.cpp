@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the zip reader and walks the tree it makes. Besides
-// memory errors it checks that no node got a name that leads out of the tree.
+// memory errors it checks that no node got a name that leads out of the tree and
+// that a read is refused only for its budget. It runs with a memory limit of
+// 512 MB (scripts/run-fuzzers): the read's budget must hold it well below that.
 #include "document/ZipEntryName.h"
 #include "document/ZipWrapper.h"
+#include "platform/documents/DocumentError.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,9 +31,14 @@ void walk(const orvane::platform::FileWrapper &directory, const QString &prefix,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::shared_ptr<orvane::ZipWrapper> wrapper = orvane::ZipWrapper::fromData(bytes);
-    if (!wrapper)
-        std::abort();
+    orvane::platform::Error error;
+    const std::shared_ptr<orvane::ZipWrapper> wrapper = orvane::ZipWrapper::fromData(bytes, {}, &error);
+    // Only an archive past the read's budget is refused as a whole.
+    if (!wrapper) {
+        if (!orvane::platform::DocumentError::is(error, orvane::platform::DocumentErrorCode::ReadTooLarge))
+            std::abort();
+        return 0;
+    }
     walk(*wrapper, QString(), 0);
     return 0;
 }

@@ -80,12 +80,12 @@ bool PasswordStore::checkPassword(const QString &candidate)
 
 bool PasswordStore::setPassword(const QString &password)
 {
-    m_defaults.removeObject(LegacyPasswordKey);
-    if (password.isEmpty()) {
-        m_defaults.removeObject(VerifierKey);
-        return true;
-    }
-    return m_defaults.setObject(VerifierKey, makeVerifier(password));
+    // Each write reports whether it reached the file; a password that was not
+    // stored must not look set (or cleared) to the caller.
+    const bool legacyRemoved = m_defaults.removeObject(LegacyPasswordKey);
+    if (password.isEmpty())
+        return m_defaults.removeObject(VerifierKey) && legacyRemoved;
+    return m_defaults.setObject(VerifierKey, makeVerifier(password)) && legacyRemoved;
 }
 
 void PasswordStore::convertLegacyPassword()

@@ -497,7 +497,8 @@ bool SettingsController::isUsingAutoLanguageDetectionOnTheFly() const
 void SettingsController::setIsUsingAutoLanguageDetectionOnTheFly(bool enabled)
 {
     setObject(AutoLanguageDetectionKey, enabled);
-    emit isUsingAutoLanguageDetectionOnTheFlyChanged(enabled);
+    // The value in effect: a setting that could not be stored stays as it was.
+    emit isUsingAutoLanguageDetectionOnTheFlyChanged(isUsingAutoLanguageDetectionOnTheFly());
 }
 
 bool SettingsController::isFirstLaunch() const
@@ -594,9 +595,9 @@ bool SettingsController::isPasswordProtectionEnabled() const
     return boolForKey(PasswordProtectionKey);
 }
 
-void SettingsController::setIsPasswordProtectionEnabled(bool enabled)
+bool SettingsController::setIsPasswordProtectionEnabled(bool enabled)
 {
-    setObject(PasswordProtectionKey, enabled);
+    return setObject(PasswordProtectionKey, enabled);
 }
 
 bool SettingsController::hasPreferencesPassword()

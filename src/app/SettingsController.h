@@ -203,7 +203,8 @@ public:
 
     // Preferences lock. The password itself is never stored or handed out.
     bool isPasswordProtectionEnabled() const;
-    void setIsPasswordProtectionEnabled(bool enabled);
+    /// False when the setting could not be stored (it then stays as it was).
+    bool setIsPasswordProtectionEnabled(bool enabled);
     bool hasPreferencesPassword();
     bool checkPreferencesPassword(const QString &candidate);
     /// A null or empty password removes it.

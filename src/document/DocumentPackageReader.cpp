@@ -188,7 +188,9 @@ void applySettings(Document &document, const ArchiveValue::Dictionary &settings)
 std::optional<DocumentPackageReader::Contents>
 DocumentPackageReader::decode(const QString &path, const std::shared_ptr<ZipWrapperDelegate> &delegate, Error *error)
 {
-    const std::shared_ptr<ZipWrapper> package = ZipWrapper::fromPath(path, delegate);
+    // An archive past the read's budget is refused with its own error; an
+    // unreadable one gives none.
+    const std::shared_ptr<ZipWrapper> package = ZipWrapper::fromPath(path, delegate, error);
     if (!package)
         return std::nullopt;
     return decodeEntries(*package, path, error);

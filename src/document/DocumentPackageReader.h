@@ -35,7 +35,8 @@ public:
     DocumentPackageReader() = delete;
 
     /// Decodes the package at `path`. None when the archive is unreadable, the
-    /// metadata are missing or broken (no error), the package comes from a newer
+    /// metadata are missing or broken (no error), the archive unpacks to more than
+    /// a read may hold (a ReadTooLarge error), the package comes from a newer
     /// version (the "OVSpecificErrorDomain" error) or "text.plist" is present but
     /// holds no readable text (a read error: writing the document back would lose it).
     static std::optional<Contents> decode(const QString &path, const std::shared_ptr<ZipWrapperDelegate> &delegate,

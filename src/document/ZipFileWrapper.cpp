@@ -2,8 +2,9 @@
 
 #include "ZipWrapper.h"
 
+#include "platform/foundation/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace orvane {
 
@@ -47,9 +48,8 @@ bool ZipFileWrapper::writeToFile(const QString &path, bool atomically, bool upda
     if (!source.open(QIODevice::ReadOnly))
         return false;
     if (atomically) {
-        QSaveFile target(path);
-        return target.open(QIODevice::WriteOnly) && ZipWrapper::writeDataFromStream(&source, &target)
-            && target.commit();
+        platform::AtomicFile target(path);
+        return target.open() && ZipWrapper::writeDataFromStream(&source, target.device()) && target.commit();
     }
     QFile target(path);
     return target.open(QIODevice::WriteOnly | QIODevice::Truncate) && ZipWrapper::writeDataFromStream(&source, &target)

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 
 #include <cstdint>
+#include <optional>
 
 class QIODevice;
 
@@ -79,13 +80,15 @@ struct SDirectory {
 };
 
 /// What the reader takes from a record to build a node. A `dataOffset` of 0 means
-/// "not known yet": it is found from the local header.
+/// "not known yet": it is found from the local header. The contents must match
+/// `crc32` when it is given (the reader always gives the record's).
 struct SZipFileInfo {
     uint32_t localHeaderOffset = 0;
     uint32_t dataOffset = 0;
     uint16_t compressionMethod = 0;
     uint32_t compressedSize = 0;
     uint32_t uncompressedSize = 0;
+    std::optional<uint32_t> crc32;
 };
 
 /// Unpacks a central-directory record from the first 46 bytes of `source`; a

@@ -4,6 +4,7 @@
 // archive is the plain single-disk format below 4 GiB without comments, extra
 // fields, timestamps or encryption.
 #include "ZipFileHeader.h"
+#include "ZipReadBudget.h"
 #include "ZipRecords.h"
 
 #include "platform/foundation/Error.h"
@@ -14,9 +15,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QIODevice;
@@ -50,7 +53,8 @@ public:
     static constexpr uint64_t ArchiveSizeLimit = 0xFFFFFFFFull;
     /// The most nodes (entries and the folders their paths imply) a read tree holds.
     static constexpr uint64_t MaximumNodes = 262144;
-    /// Entries from this size on are kept in temporary files, not in memory.
+    /// Entries from this size on are kept in temporary files, not in memory (and
+    /// so are smaller ones once the read holds its share of memory).
     static constexpr uint32_t LargeEntryThreshold = 10485761;
 
     /// A directory wrapper over `children` (keys as given), ready to be written.
@@ -60,23 +64,43 @@ public:
 
     // Reading: each gives a directory whose children are the archive's entries (an
     // unreadable archive gives an empty directory), or nullptr where stated.
+    //
+    // A read is bounded (ZipReadBudget): an archive larger than `budget` bytes,
+    // or whose contents would unpack to more (in memory and in temporary files
+    // together), is not read: nullptr, with a ReadTooLarge error of the document
+    // domain in `error`, and the temporary files already made removed. Contents
+    // are inflated in pieces, never into a buffer of the size a header claims.
+    // Each entry's CRC-32 is checked as its contents are produced; an entry that
+    // does not match is damaged and refused like any other damaged entry.
 
     /// Nullptr when the file cannot be opened or is larger than 4,294,967,295 bytes.
     static std::shared_ptr<ZipWrapper> fromPath(const QString &path,
-                                                std::shared_ptr<ZipWrapperDelegate> delegate = {});
+                                                std::shared_ptr<ZipWrapperDelegate> delegate = {},
+                                                platform::Error *error = nullptr,
+                                                uint64_t budget = ZipReadBudget::DefaultLimit);
     /// Nullptr when `contents` are longer than 4,294,967,295 bytes.
     static std::shared_ptr<ZipWrapper> fromRegularFileContents(const QByteArray &contents,
-                                                               std::shared_ptr<ZipWrapperDelegate> delegate = {});
+                                                               std::shared_ptr<ZipWrapperDelegate> delegate = {},
+                                                               platform::Error *error = nullptr,
+                                                               uint64_t budget = ZipReadBudget::DefaultLimit);
     /// The same as `fromPath`.
     static std::shared_ptr<ZipWrapper> fromSymbolicLinkDestination(const QString &path,
-                                                                   std::shared_ptr<ZipWrapperDelegate> delegate = {});
+                                                                   std::shared_ptr<ZipWrapperDelegate> delegate = {},
+                                                                   platform::Error *error = nullptr,
+                                                                   uint64_t budget = ZipReadBudget::DefaultLimit);
     /// Opens `stream` when needed (nullptr when it does not open), reads `stackSize`
-    /// bytes in one read and closes it.
+    /// bytes in one read and closes it. `name` names the archive in errors.
     static std::shared_ptr<ZipWrapper> fromInputStream(QIODevice *stream, uint32_t stackSize,
-                                                       std::shared_ptr<ZipWrapperDelegate> delegate = {});
+                                                       std::shared_ptr<ZipWrapperDelegate> delegate = {},
+                                                       platform::Error *error = nullptr,
+                                                       uint64_t budget = ZipReadBudget::DefaultLimit,
+                                                       const QString &name = QString());
     /// Scans `data`; the bytes are held only while the scan runs.
     static std::shared_ptr<ZipWrapper> fromData(const QByteArray &data,
-                                                std::shared_ptr<ZipWrapperDelegate> delegate = {});
+                                                std::shared_ptr<ZipWrapperDelegate> delegate = {},
+                                                platform::Error *error = nullptr,
+                                                uint64_t budget = ZipReadBudget::DefaultLimit,
+                                                const QString &name = QString());
 
     std::shared_ptr<ZipWrapperDelegate> delegate() const { return m_delegate; }
     void setDelegate(std::shared_ptr<ZipWrapperDelegate> delegate) { m_delegate = std::move(delegate); }
@@ -133,7 +157,7 @@ public:
     bool addFileWrapperForPath(const QString &path, const SZipFileInfo &entry);
     /// An entry's contents (stored or inflated); none when they cannot be had.
     std::optional<QByteArray> dataForEntry(const SZipFileInfo &entry);
-    /// Writes an entry's contents to `stream`; true when every byte was written.
+    /// Writes an entry's contents to `stream` piece by piece; true when every byte was written.
     bool writeEntry(const SZipFileInfo &entry, QIODevice *stream);
     /// The first occurrence of `pattern` at or after `range.location` in the archive;
     /// location `NotFound` when there is none.
@@ -143,7 +167,10 @@ public:
     static std::optional<QString> createStringFromFilenameRecord(const char *bytes, int64_t count);
 
     /// The process's private folder for the contents of large entries (mode 0700),
-    /// made on first use; none when it cannot be made.
+    /// made on first use where there is the most room (the temporary folder or the
+    /// user's cache folder, not a small in-memory runtime folder); none when it
+    /// cannot be made. The folders of processes that ended without removing
+    /// theirs are removed when it is made.
     static std::optional<QString> tempFolderPath();
     /// A new path in `tempFolderPath()` named by `generatedUID()`, with `extension` appended when not empty.
     static std::optional<QString> generatedTempFilePathWithExtension(const QString &extension);
@@ -153,11 +180,36 @@ private:
         uint64_t offset = 0;
         uint64_t length = 0; // bytes of the archive the entry's data occupy
     };
+    enum class Extraction { Done, Damaged, OverBudget, SinkFailed };
+    using Sink = std::function<bool(QByteArrayView piece)>;
+    using EntryVisitor = std::function<bool(const QString &name, const SZipFileInfo &entry)>;
+    // The bytes of a node's contents that the read holds.
+    struct Charge {
+        uint64_t bytes = 0;
+        ZipReadBudget::Place place = ZipReadBudget::Place::Memory;
+    };
+
+    /// Walks the local headers from the start of the archive up to
+    /// `searchEndPosition`, handing each usable one to `take`; a refused one is
+    /// passed by one byte, a taken one by its data.
+    void walkLocalHeaders(uint32_t searchEndPosition, const EntryVisitor &take);
+    static std::shared_ptr<ZipWrapper> tooLarge(const QString &name, uint64_t budget, platform::Error *error);
     std::optional<DataLocation> locateData(const SZipFileInfo &entry) const;
-    std::optional<QByteArray> inflatedData(QByteArrayView compressed, uint32_t uncompressedSize);
+    /// The entry's size field when its data can give that much; none when the
+    /// entry is damaged on its face (data outside the archive, unknown method, a
+    /// size beyond what deflate can give).
+    std::optional<uint64_t> plausibleSize(const SZipFileInfo &entry) const;
+    /// Produces an entry's contents piece by piece into `sink`, counting them to the
+    /// budget and checking its size field and CRC-32 on the way.
+    Extraction extract(const SZipFileInfo &entry, ZipReadBudget::Place place, const Sink &sink, uint64_t *produced);
+    Extraction inflate(QByteArrayView compressed, uint64_t limit, const Sink &deliver);
+    std::optional<QByteArray> extractToMemory(const SZipFileInfo &entry, uint64_t *produced);
     platform::FileWrapperPtr makeFileNode(const QString &name, const SZipFileInfo &entry);
+    platform::FileWrapperPtr makeFileNodeInTemporaryFile(const QString &name, const SZipFileInfo &entry,
+                                                         bool *tryInMemory);
     bool rangeIsTaken(const DataLocation &location) const;
     bool placeNode(const QStringList &components, const platform::FileWrapperPtr &node);
+    void releaseCharges(const platform::FileWrapper &node);
     bool prepareRegularFileData(const platform::FileWrapper &wrapper, SLocalFileHeader &localHeader,
                                 QByteArray &data, std::optional<QString> &dataFile);
 
@@ -171,6 +223,9 @@ private:
     // Compressed bytes the reader may still inflate, so hostile archives cannot keep
     // it busy with entries that fail late.
     uint64_t m_inflateBudget = 0;
+    // What the read may still hold and produce, and what each node holds of it.
+    ZipReadBudget m_budget;
+    std::unordered_map<const platform::FileWrapper *, Charge> m_charges;
     // Nodes made by the read so far.
     uint64_t m_nodesMade = 0;
     // Central records collected during a write.

@@ -22,7 +22,8 @@ using platform::Range;
 
 namespace {
 
-constexpr qint64 CopyPieceSize = 4096;
+// Contents are produced, counted, checked and written in pieces of this size.
+constexpr qsizetype PieceSize = 65536;
 constexpr int64_t NameLimit = 4096; // names of 4096 bytes or more are refused
 // Deflate expands at most about 1032:1; a header that claims more lies.
 constexpr uint64_t MaximumInflateRatio = 1032;
@@ -39,6 +40,12 @@ QByteArray localSignatureBytes()
 QString shownName(const QString &name)
 {
     return name.size() > 120 ? name.left(120) + QStringLiteral("…") : name;
+}
+
+/// A name ending in "/" or a backslash names a directory entry.
+bool isDirectoryEntryName(const QString &name)
+{
+    return name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'));
 }
 
 QString extensionOfLastComponent(const QString &name)
@@ -71,9 +78,15 @@ bool ZipWrapper::scanLocalHeader()
     // The central directory runs from its offset to the end of the archive.
     const QByteArrayView records = QByteArrayView(m_inputData).sliced(directory.CentralDirectoryOffset);
     const uint64_t recordsSize = uint64_t(records.size());
+    struct Record {
+        std::optional<QString> name;
+        SZipFileInfo entry;
+    };
+    std::vector<Record> listed;
     uint64_t position = 0;
+    uint64_t declared = 0;
     bool broken = false;
-    for (uint32_t index = 0; index < directory.EntriesTotal && !broken; ++index) {
+    for (uint32_t index = 0; index < directory.EntriesTotal; ++index) {
         // The previous record's extra field and comment may reach past the end.
         if (position > recordsSize || recordsSize - position < uint64_t(ZipFileHeaderSize)) {
             broken = true;
@@ -86,14 +99,26 @@ bool ZipWrapper::scanLocalHeader()
             broken = true;
             break;
         }
-        const std::optional<QString> name =
-            createStringFromFilenameRecord(records.data() + nameStart, header.FilenameLength);
+        listed.push_back({createStringFromFilenameRecord(records.data() + nameStart, header.FilenameLength),
+                          {header.LocalHeaderOffset, 0, header.CompressionMethod, header.DataDescriptor.CompressedSize,
+                           header.DataDescriptor.UncompressedSize, header.DataDescriptor.CRC32}});
+        if (listed.back().name && !isDirectoryEntryName(*listed.back().name))
+            declared += plausibleSize(listed.back().entry).value_or(0);
         position = nameStart + header.FilenameLength + header.ExtraFieldLength + header.CommentLength;
-        const SZipFileInfo entry{header.LocalHeaderOffset, 0, header.CompressionMethod,
-                                 header.DataDescriptor.CompressedSize, header.DataDescriptor.UncompressedSize};
-        if (!name || !addFileWrapperForPath(*name, entry))
-            broken = true;
     }
+    // An archive that says it unpacks to more than the read may hold is not read
+    // at all: refused at once, before any inflating. (Records whose sizes cannot be
+    // true are refused one by one below, as damaged entries.)
+    if (!m_budget.admit(declared))
+        return false;
+    for (const Record &record : listed) {
+        if (!record.name || !addFileWrapperForPath(*record.name, record.entry)) {
+            broken = true;
+            break;
+        }
+    }
+    if (m_budget.exceeded())
+        return false;
     if (broken) {
         scanZipFileInConsecutiveOrderWithDeclaredEntriesCount(directory.EntriesTotal,
                                                               directory.CentralDirectoryOffset);
@@ -106,11 +131,29 @@ bool ZipWrapper::scanZipFileInConsecutiveOrderWithDeclaredEntriesCount(uint32_t 
 {
     // The entries found again here replace those the central directory gave.
     m_takenRanges.clear();
+    // Local headers that, taken as they come, say the archive unpacks to more than
+    // the read may hold: refused at once, as with the central directory.
+    uint64_t declared = 0;
+    walkLocalHeaders(searchEndPosition, [&](const QString &name, const SZipFileInfo &entry) {
+        if (!isDirectoryEntryName(name))
+            declared += plausibleSize(entry).value_or(0);
+        return true;
+    });
+    if (!m_budget.admit(declared))
+        return false;
+    walkLocalHeaders(searchEndPosition, [this](const QString &name, const SZipFileInfo &entry) {
+        return addFileWrapperForPath(name, entry);
+    });
+    return true;
+}
+
+void ZipWrapper::walkLocalHeaders(uint32_t searchEndPosition, const EntryVisitor &take)
+{
     const QByteArray signature = localSignatureBytes();
     const uint64_t size = uint64_t(m_inputData.size());
     uint64_t position = 0;
     while (position <= searchEndPosition && size >= uint64_t(ZipLocalFileHeaderSize)
-           && position <= size - ZipLocalFileHeaderSize) {
+           && position <= size - ZipLocalFileHeaderSize && !m_budget.exceeded()) {
         const QByteArrayView header = QByteArrayView(m_inputData).sliced(qsizetype(position), ZipLocalFileHeaderSize);
         if (!header.startsWith(signature)) {
             const Range found = rangeOfData(signature, Range{position, 0});
@@ -135,14 +178,13 @@ bool ZipWrapper::scanZipFileInConsecutiveOrderWithDeclaredEntriesCount(uint32_t 
             continue;
         }
         const SZipFileInfo entry{uint32_t(position), uint32_t(dataOffset), local.CompressionMethod,
-                                 local.CompressedSize, local.UncompressedSize};
-        if (!addFileWrapperForPath(*name, entry)) {
+                                 local.CompressedSize, local.UncompressedSize, local.CRC32};
+        if (!take(*name, entry)) {
             ++position;
             continue;
         }
         position = dataOffset + local.CompressedSize;
     }
-    return true;
 }
 
 bool ZipWrapper::addFileWrapperForPath(const QString &path, const SZipFileInfo &entry)
@@ -151,7 +193,7 @@ bool ZipWrapper::addFileWrapperForPath(const QString &path, const SZipFileInfo &
     if (path.isNull() || !isDirectory())
         return false;
     QString name = path;
-    const bool isDirectoryEntry = name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'));
+    const bool isDirectoryEntry = isDirectoryEntryName(name);
     if (isDirectoryEntry)
         name.chop(1);
     if (!isSafeZipEntryName(name)) {
@@ -188,8 +230,10 @@ bool ZipWrapper::addFileWrapperForPath(const QString &path, const SZipFileInfo &
         if (const std::optional<DataLocation> location = locateData(entry); location && location->length > 0)
             m_takenRanges.emplace(location->offset, location->offset + location->length);
     }
-    if (!placeNode(components, node))
+    if (!placeNode(components, node)) {
+        releaseCharges(*node);
         return false;
+    }
     m_nodesMade += newNodes;
     return true;
 }
@@ -216,6 +260,7 @@ bool ZipWrapper::placeNode(const QStringList &components, const FileWrapperPtr &
         // A directory entry listed after the entries inside it must not drop them.
         if (node->isDirectory() && existing->second->isDirectory())
             return true;
+        releaseCharges(*existing->second);
         directory->removeFileWrapper(FileWrapperPtr(existing->second));
     }
     const QString key = directory->addFileWrapper(node);
@@ -226,25 +271,70 @@ bool ZipWrapper::placeNode(const QStringList &components, const FileWrapperPtr &
     return true;
 }
 
+void ZipWrapper::releaseCharges(const FileWrapper &node)
+{
+    if (const auto charge = m_charges.find(&node); charge != m_charges.end()) {
+        m_budget.release(charge->second.bytes, charge->second.place);
+        m_charges.erase(charge);
+    }
+    if (node.isDirectory()) {
+        for (const auto &[key, child] : node.fileWrappers())
+            releaseCharges(*child);
+    }
+}
+
 FileWrapperPtr ZipWrapper::makeFileNode(const QString &name, const SZipFileInfo &entry)
 {
-    if (entry.uncompressedSize >= LargeEntryThreshold) {
-        // Large contents go to a temporary file owned by the node.
-        if (const std::optional<QString> path = generatedTempFilePathWithExtension(extensionOfLastComponent(name))) {
-            QFile file(*path);
-            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                const bool written = writeEntry(entry, &file) && file.flush();
-                file.close();
-                if (written)
-                    return std::make_shared<ZipFileWrapper>(*path);
-                QFile::remove(*path);
-            }
-        }
+    // A size field that can be true but is beyond what the read may still hold
+    // ends the read at once, whatever the data would give.
+    const std::optional<uint64_t> size = plausibleSize(entry);
+    if (!size || !m_budget.admit(*size))
+        return nullptr;
+    if (entry.uncompressedSize >= LargeEntryThreshold || !m_budget.fitsInMemory(entry.uncompressedSize)) {
+        bool tryInMemory = false;
+        if (FileWrapperPtr node = makeFileNodeInTemporaryFile(name, entry, &tryInMemory))
+            return node;
+        if (!tryInMemory)
+            return nullptr;
     }
-    std::optional<QByteArray> contents = dataForEntry(entry);
+    uint64_t produced = 0;
+    std::optional<QByteArray> contents = extractToMemory(entry, &produced);
     if (!contents)
         return nullptr;
-    return FileWrapper::regularFileWithContents(std::move(*contents));
+    FileWrapperPtr node = FileWrapper::regularFileWithContents(std::move(*contents));
+    m_charges[node.get()] = {produced, ZipReadBudget::Place::Memory};
+    return node;
+}
+
+FileWrapperPtr ZipWrapper::makeFileNodeInTemporaryFile(const QString &name, const SZipFileInfo &entry,
+                                                       bool *tryInMemory)
+{
+    // Only when no temporary file can be written do the contents stay in memory;
+    // a damaged entry or one past the budget is not tried again.
+    *tryInMemory = true;
+    const std::optional<QString> path = generatedTempFilePathWithExtension(extensionOfLastComponent(name));
+    if (!path)
+        return nullptr;
+    QFile file(*path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return nullptr;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    uint64_t produced = 0;
+    const Extraction result = extract(entry, ZipReadBudget::Place::File, [&file](QByteArrayView piece) {
+        return file.write(piece.data(), piece.size()) == piece.size();
+    }, &produced);
+    const bool written = result == Extraction::Done && file.flush();
+    file.close();
+    if (written) {
+        auto node = std::make_shared<ZipFileWrapper>(*path);
+        m_charges[node.get()] = {produced, ZipReadBudget::Place::File};
+        return node;
+    }
+    QFile::remove(*path);
+    if (result == Extraction::Done)
+        m_budget.release(produced, ZipReadBudget::Place::File);
+    *tryInMemory = result == Extraction::Done || result == Extraction::SinkFailed;
+    return nullptr;
 }
 
 std::optional<ZipWrapper::DataLocation> ZipWrapper::locateData(const SZipFileInfo &entry) const
@@ -278,53 +368,131 @@ bool ZipWrapper::rangeIsTaken(const DataLocation &location) const
     return after->second > location.offset;
 }
 
-std::optional<QByteArray> ZipWrapper::dataForEntry(const SZipFileInfo &entry)
+std::optional<uint64_t> ZipWrapper::plausibleSize(const SZipFileInfo &entry) const
 {
     const std::optional<DataLocation> location = locateData(entry);
-    if (!location || rangeIsTaken(*location)) // entries may not share their bytes
+    if (!location || entry.compressionMethod > 10)
         return std::nullopt;
-    const QByteArrayView bytes = QByteArrayView(m_inputData).sliced(qsizetype(location->offset), qsizetype(location->length));
-    if (entry.compressionMethod == ZipMethodStored)
-        return bytes.toByteArray();
-    if (entry.compressionMethod <= 10) // every method up to 10 is taken as raw deflate
-        return inflatedData(bytes, entry.uncompressedSize);
-    return std::nullopt;
+    // Deflate gives at most about 1032 bytes for one: a field that promises more lies.
+    if (entry.compressionMethod != ZipMethodStored
+        && uint64_t(entry.uncompressedSize) > MaximumInflateRatio * location->length + InflateSlack)
+        return std::nullopt;
+    return entry.uncompressedSize;
 }
 
-std::optional<QByteArray> ZipWrapper::inflatedData(QByteArrayView compressed, uint32_t uncompressedSize)
+ZipWrapper::Extraction ZipWrapper::extract(const SZipFileInfo &entry, ZipReadBudget::Place place, const Sink &sink,
+                                           uint64_t *produced)
 {
-    // The size field decides the buffer: it may not promise more than the
-    // compressed bytes can give, nor make the reader work beyond its budget.
-    if (uint64_t(uncompressedSize) > MaximumInflateRatio * uint64_t(compressed.size()) + InflateSlack
-        || uint64_t(compressed.size()) > m_inflateBudget)
-        return std::nullopt;
-    m_inflateBudget -= uint64_t(compressed.size());
+    *produced = 0;
+    const std::optional<DataLocation> location = locateData(entry);
+    if (!location || rangeIsTaken(*location)) // entries may not share their bytes
+        return Extraction::Damaged;
+    const QByteArrayView bytes =
+        QByteArrayView(m_inputData).sliced(qsizetype(location->offset), qsizetype(location->length));
+    uLong crc = crc32(0L, Z_NULL, 0);
+    bool sinkFailed = false;
+    // Every piece is counted before it is handed on, so the read stops the moment
+    // it passes its budget.
+    auto deliver = [&](QByteArrayView piece) {
+        if (!m_budget.produce(uint64_t(piece.size()), place))
+            return false;
+        *produced += uint64_t(piece.size());
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(piece.data()), uInt(piece.size()));
+        sinkFailed = !sink(piece);
+        return !sinkFailed;
+    };
 
+    Extraction result = Extraction::Done;
+    if (entry.compressionMethod == ZipMethodStored) {
+        for (qsizetype done = 0; done < bytes.size() && result == Extraction::Done; done += PieceSize) {
+            if (!deliver(bytes.sliced(done, qMin(PieceSize, bytes.size() - done))))
+                result = Extraction::Damaged;
+        }
+    } else if (entry.compressionMethod <= 10) { // every method up to 10 is taken as raw deflate
+        // The size field may fall short by no more than itself (two buffers of that
+        // size, as readers of such archives have always allowed); it may not promise
+        // more than the compressed bytes can give.
+        if (!plausibleSize(entry) || uint64_t(bytes.size()) > m_inflateBudget)
+            return Extraction::Damaged;
+        m_inflateBudget -= uint64_t(bytes.size());
+        result = inflate(bytes, 2 * uint64_t(entry.uncompressedSize), deliver);
+    } else {
+        return Extraction::Damaged;
+    }
+    if (result == Extraction::Done && entry.crc32 && uint32_t(crc) != *entry.crc32) {
+        OV_LOG(QStringLiteral("An archive entry does not match its CRC-32; it is damaged."));
+        result = Extraction::Damaged;
+    }
+    if (result != Extraction::Done) {
+        if (m_budget.exceeded())
+            result = Extraction::OverBudget;
+        else if (sinkFailed)
+            result = Extraction::SinkFailed;
+        m_budget.release(*produced, place);
+    }
+    return result;
+}
+
+ZipWrapper::Extraction ZipWrapper::inflate(QByteArrayView compressed, uint64_t limit,
+                                           const Sink &deliver)
+{
     z_stream stream {};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        return std::nullopt;
-    QByteArray output(qsizetype(uncompressedSize), Qt::Uninitialized);
+        return Extraction::Damaged;
+    // Never a buffer of the size the field claims: the contents come in pieces.
+    QByteArray piece(PieceSize, Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.data()));
     stream.avail_in = uInt(compressed.size());
-    stream.next_out = reinterpret_cast<Bytef *>(output.data());
-    stream.avail_out = uInt(output.size());
-    int result = inflate(&stream, Z_FINISH);
-    if (result != Z_STREAM_END && stream.avail_out == 0 && uncompressedSize > 0) {
-        // The size field may fall short: one more buffer of the same size takes the rest.
-        output.resize(2 * qsizetype(uncompressedSize));
-        stream.next_out = reinterpret_cast<Bytef *>(output.data()) + uncompressedSize;
-        stream.avail_out = uncompressedSize;
-        result = inflate(&stream, Z_FINISH);
+    uint64_t total = 0;
+    Extraction result = Extraction::Damaged;
+    for (;;) {
+        stream.next_out = reinterpret_cast<Bytef *>(piece.data());
+        stream.avail_out = uInt(piece.size());
+        const int status = ::inflate(&stream, Z_NO_FLUSH);
+        const qsizetype made = piece.size() - qsizetype(stream.avail_out);
+        if (status != Z_OK && status != Z_STREAM_END)
+            break; // corrupt, or cut short (no progress possible)
+        total += uint64_t(made);
+        if (total > limit || (made > 0 && !deliver(QByteArrayView(piece.constData(), made))))
+            break;
+        if (status == Z_STREAM_END) {
+            result = Extraction::Done;
+            break;
+        }
     }
-    const uLong produced = stream.total_out;
     inflateEnd(&stream);
-    if (result != Z_STREAM_END)
+    return result;
+}
+
+std::optional<QByteArray> ZipWrapper::extractToMemory(const SZipFileInfo &entry, uint64_t *produced)
+{
+    // Stored contents are there in the archive, so their size is known; inflated
+    // ones grow as they come, from at most a mebibyte: that size field is not trusted.
+    QByteArray contents;
+    contents.reserve(qsizetype(entry.compressionMethod == ZipMethodStored
+                                   ? entry.uncompressedSize
+                                   : qMin<uint64_t>(entry.uncompressedSize, uint64_t(1) << 20)));
+    const Extraction result = extract(entry, ZipReadBudget::Place::Memory, [&contents](QByteArrayView piece) {
+        // Doubling, so that a growing entry is copied a few times, not once per piece.
+        if (contents.size() + piece.size() > contents.capacity())
+            contents.reserve(qMax(2 * contents.capacity(), contents.size() + piece.size()));
+        contents.append(piece);
+        return true;
+    }, produced);
+    if (result != Extraction::Done)
         return std::nullopt;
-    // The contents are exactly the inflated bytes, also when the size field promised more.
-    output.truncate(qsizetype(produced));
-    if (output.capacity() > 2 * output.size() + 4096)
-        output.squeeze();
-    return output;
+    if (contents.capacity() > contents.size() + contents.size() / 4 + 4096)
+        contents.squeeze();
+    return contents;
+}
+
+std::optional<QByteArray> ZipWrapper::dataForEntry(const SZipFileInfo &entry)
+{
+    uint64_t produced = 0;
+    std::optional<QByteArray> contents = extractToMemory(entry, &produced);
+    // Handed to the caller: no longer the read's to hold.
+    m_budget.release(produced, ZipReadBudget::Place::Memory);
+    return contents;
 }
 
 bool ZipWrapper::writeEntry(const SZipFileInfo &entry, QIODevice *stream)
@@ -332,21 +500,12 @@ bool ZipWrapper::writeEntry(const SZipFileInfo &entry, QIODevice *stream)
     Q_ASSERT_X(stream, "ZipWrapper::writeEntry", "stream != nil");
     if (!stream)
         return false;
-    if (entry.compressionMethod != ZipMethodStored) {
-        const std::optional<QByteArray> contents = dataForEntry(entry);
-        return contents && stream->write(*contents) == contents->size();
-    }
-    const std::optional<DataLocation> location = locateData(entry);
-    if (!location || rangeIsTaken(*location))
-        return false;
-    const char *bytes = m_inputData.constData() + location->offset;
-    for (uint64_t copied = 0; copied < location->length;) {
-        const qint64 piece = qint64(qMin<uint64_t>(CopyPieceSize, location->length - copied));
-        if (stream->write(bytes + copied, piece) != piece)
-            return false;
-        copied += uint64_t(piece);
-    }
-    return true;
+    uint64_t produced = 0;
+    const Extraction result = extract(entry, ZipReadBudget::Place::File, [stream](QByteArrayView piece) {
+        return stream->write(piece.data(), piece.size()) == piece.size();
+    }, &produced);
+    m_budget.release(produced, ZipReadBudget::Place::File);
+    return result == Extraction::Done;
 }
 
 Range ZipWrapper::rangeOfData(const QByteArray &pattern, Range range) const

@@ -2,15 +2,15 @@
 #include "ZipEntryName.h"
 #include "ZipWrapper.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <optional>
 
 #include <zlib.h>
-
-#include <unistd.h>
 
 namespace orvane {
 
@@ -95,21 +95,30 @@ bool ZipWrapper::writeToUrl(const QUrl &url, bool atomically, bool updateFilenam
     }
     // An atomic write goes to a temporary file beside the target, which replaces the
     // target by a rename only once the archive is complete.
-    std::unique_ptr<QFileDevice> file;
-    if (atomically)
-        file = std::make_unique<QSaveFile>(path);
-    else
-        file = std::make_unique<QFile>(path);
-    if (!file->open(atomically ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Truncate)) {
-        OV_LOG(QStringLiteral("Could not open %1 to write an archive: %2").arg(path, file->errorString()));
-        return false;
+    std::optional<platform::AtomicFile> atomicFile;
+    QFile plainFile;
+    QIODevice *file = nullptr;
+    if (atomically) {
+        atomicFile.emplace(path);
+        if (!atomicFile->open()) {
+            OV_LOG(QStringLiteral("Could not open %1 to write an archive: %2").arg(path, atomicFile->errorString()));
+            return false;
+        }
+        file = atomicFile->device();
+    } else {
+        plainFile.setFileName(path);
+        if (!plainFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            OV_LOG(QStringLiteral("Could not open %1 to write an archive: %2").arg(path, plainFile.errorString()));
+            return false;
+        }
+        file = &plainFile;
     }
 
     m_fileHeaders.clear();
     SDirectory directory;
     directory.Signature = ZipDirectorySignature;
     uint32_t written = 0;
-    bool ok = writeFileWrappers(fileWrappers(), *this, QString(), file.get(), written, error);
+    bool ok = writeFileWrappers(fileWrappers(), *this, QString(), file, written, error);
     if (ok && m_fileHeaders.size() > 0xFFFF) {
         OV_LOG(QStringLiteral("Too many entries for an archive: %1.").arg(m_fileHeaders.size()));
         ok = false;
@@ -119,7 +128,7 @@ bool ZipWrapper::writeToUrl(const QUrl &url, bool atomically, bool updateFilenam
         directory.EntriesOnThisDisk = directory.EntriesTotal = uint16_t(m_fileHeaders.size());
         uint64_t directorySize = 0;
         for (const ZipFileHeader &header : m_fileHeaders) {
-            const qint64 recordBytes = ZKWriteSFileHeader(file.get(), header.fileHeader());
+            const qint64 recordBytes = ZKWriteSFileHeader(file, header.fileHeader());
             const qint64 nameBytes = file->write(header.fileNameData());
             if (recordBytes != ZipFileHeaderSize || nameBytes != header.fileNameData().size()) {
                 ok = false;
@@ -129,21 +138,20 @@ bool ZipWrapper::writeToUrl(const QUrl &url, bool atomically, bool updateFilenam
         }
         directory.CentralDirectorySize = uint32_t(directorySize);
         ok = ok && uint64_t(written) + directorySize + ZipDirectorySize < ArchiveSizeLimit
-            && ZKWriteSDirectory(file.get(), directory) == ZipDirectorySize;
+            && ZKWriteSDirectory(file, directory) == ZipDirectorySize;
     }
     m_fileHeaders.clear();
 
-    if (atomically) {
-        auto *saveFile = static_cast<QSaveFile *>(file.get());
+    if (atomicFile) {
         if (ok)
-            ok = saveFile->flush() && ::fsync(saveFile->handle()) == 0 && saveFile->commit();
+            ok = atomicFile->commit();
         else
-            saveFile->cancelWriting();
+            atomicFile->cancel();
     } else {
         // Cut whatever an earlier, longer file left behind the archive.
-        const qint64 length = file->pos();
-        ok = ok && file->flush() && file->resize(length);
-        file->close();
+        const qint64 length = plainFile.pos();
+        ok = ok && plainFile.flush() && plainFile.resize(length);
+        plainFile.close();
     }
     if (!ok)
         OV_LOG(QStringLiteral("Could not write the archive %1.").arg(path));

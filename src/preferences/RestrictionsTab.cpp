@@ -97,8 +97,13 @@ void RestrictionsTab::changeCheckBoxForPasswordProtection()
             lockOn = false;
         }
     }
+    if (!settings.setIsPasswordProtectionEnabled(lockOn)) {
+        // Not stored: the box shows the lock as it is.
+        lockOn = settings.isPasswordProtectionEnabled();
+        const QSignalBlocker blocker(m_passwordProtection);
+        m_passwordProtection->setChecked(lockOn);
+    }
     m_changePassword->setEnabled(lockOn);
-    settings.setIsPasswordProtectionEnabled(lockOn);
 }
 
 void RestrictionsTab::changePasswordDidClickedAction()

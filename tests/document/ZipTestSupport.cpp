@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <zlib.h>
+
 namespace orvane::test {
 
 QByteArray buildArchive(const std::vector<TestEntry> &entries)
@@ -13,6 +15,12 @@ QByteArray buildArchive(const std::vector<TestEntry> &entries)
     std::vector<SFileHeader> records;
     for (const TestEntry &entry : entries) {
         SLocalFileHeader local;
+        local.CRC32 = entry.crc.value_or(0);
+        if (!entry.crc) {
+            const std::optional<QByteArray> contents =
+                entry.method == ZipMethodStored ? std::optional<QByteArray>(entry.data) : inflated(entry.data);
+            local.CRC32 = contents ? crc32Of(*contents) : 0;
+        }
         local.Signature = ZipLocalFileHeaderSignature;
         local.VersionToExtract = ZipVersionToExtract;
         local.CompressionMethod = entry.method;
@@ -24,6 +32,7 @@ QByteArray buildArchive(const std::vector<TestEntry> &entries)
         record.VersionPacked = ZipVersionMadeBy;
         record.VersionToExtract = ZipVersionToExtract;
         record.CompressionMethod = entry.method;
+        record.DataDescriptor.CRC32 = local.CRC32;
         record.DataDescriptor.CompressedSize = local.CompressedSize;
         record.DataDescriptor.UncompressedSize = local.UncompressedSize;
         record.FilenameLength = local.FilenameLength;
@@ -73,6 +82,33 @@ bool writeEntries(ZipWrapper &tree, QByteArray *bytes)
 QByteArray deflated(const QByteArray &data)
 {
     return ZipWrapper::compressedData(data, 9).value_or(QByteArray());
+}
+
+std::optional<QByteArray> inflated(const QByteArray &data)
+{
+    z_stream stream {};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return std::nullopt;
+    QByteArray out;
+    QByteArray piece(65536, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(piece.data());
+        stream.avail_out = uInt(piece.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(piece.constData(), piece.size() - qsizetype(stream.avail_out));
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        return std::nullopt;
+    return out;
+}
+
+uint32_t crc32Of(const QByteArray &data)
+{
+    return uint32_t(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
 }
 
 namespace {

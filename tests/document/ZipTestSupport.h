@@ -17,9 +17,9 @@ namespace orvane::test {
 /// One entry of a hand-made archive; `data` are written as given.
 struct TestEntry {
     TestEntry(QByteArray name, QByteArray data, uint16_t method = ZipMethodStored,
-              std::optional<uint32_t> uncompressedSize = {}, bool listed = true)
+              std::optional<uint32_t> uncompressedSize = {}, bool listed = true, std::optional<uint32_t> crc = {})
         : name(std::move(name)), data(std::move(data)), method(method), uncompressedSize(uncompressedSize),
-          listed(listed)
+          listed(listed), crc(crc)
     {
     }
     QByteArray name;
@@ -27,6 +27,7 @@ struct TestEntry {
     uint16_t method = ZipMethodStored;
     std::optional<uint32_t> uncompressedSize; // the field's value; data's length by default
     bool listed = true;                       // has a central record
+    std::optional<uint32_t> crc;              // the CRC-32 of the contents by default (0 when they cannot be had)
 };
 
 /// An archive of local headers, data, central directory and end record.
@@ -53,6 +54,10 @@ bool writeEntries(ZipWrapper &tree, QByteArray *bytes = nullptr);
 
 /// Raw deflate of `data` (which must shrink).
 QByteArray deflated(const QByteArray &data);
+/// Raw inflate of `data`; none when it is not a whole deflate stream.
+std::optional<QByteArray> inflated(const QByteArray &data);
+/// The CRC-32 of `data`.
+uint32_t crc32Of(const QByteArray &data);
 
 /// Every node of a tree by path (UTF-8): files with their contents, folders as "path/"
 /// with no contents. (Standard strings, so that failures print readably.)

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/WriterLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +103,40 @@ bool exchange(const QByteArray &source, const QByteArray &target, const QByteArr
     return true;
 }
 
+constexpr char PreviousVersionName[] = ".previous";
+
+/// A save folder of ours for `targetName`: our prefix and mkdtemp's six
+/// characters, holding nothing but that target's new or previous version.
+bool isSaveFolderOf(const QByteArray &path, const QByteArray &name, const QByteArray &targetName)
+{
+    const QByteArray prefix = QFile::encodeName(SafeFileWriter::temporaryFolderPrefix());
+    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+        return false;
+    DIR *dir = ::opendir(path.constData());
+    if (!dir)
+        return false;
+    bool same = true;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        const QByteArray child(entry->d_name);
+        if (child != "." && child != ".." && child != targetName && child != PreviousVersionName) {
+            same = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return same;
+}
+
+/// Removes the save folders that interrupted saves of the same target left
+/// beside it (no live writer holds them).
+void removeStaleSaveFolders(const QString &folder, const QString &targetName)
+{
+    const QByteArray name = QFile::encodeName(targetName);
+    WriterLock::removeStale(folder, [&](const QByteArray &path, const QByteArray &entry) {
+        return isSaveFolderOf(path, entry, name);
+    });
+}
+
 } // namespace
 
 QString SafeFileWriter::temporaryFolderPrefix()
@@ -120,6 +155,11 @@ bool SafeFileWriter::replace(const QString &targetPath, const Writer &write, Err
         setError(error, DocumentError::writing(DocumentErrorCode::WriteInvalidFileName, targetPath));
         return false;
     }
+    // What earlier saves of this target left when they were killed goes first; while
+    // no version is in place yet, only once this save has put one there.
+    const bool targetExisted = QFileInfo::exists(targetInfo.absoluteFilePath());
+    if (targetExisted)
+        removeStaleSaveFolders(folder, name);
     QByteArray pattern = QFile::encodeName(folder + QLatin1Char('/') + temporaryFolderPrefix()) + "XXXXXX";
     if (!::mkdtemp(pattern.data())) {
         const int failure = errno;
@@ -128,6 +168,10 @@ bool SafeFileWriter::replace(const QString &targetPath, const Writer &write, Err
         return false;
     }
     const QString temporaryFolder = QFile::decodeName(pattern);
+    // Held until the folder is gone: it tells later saves that this one is alive.
+    const WriterLock lock = WriterLock::lock(pattern);
+    if (!lock.isValid())
+        OV_LOG(QStringLiteral("Could not lock the temporary folder %1.").arg(temporaryFolder));
     const QString temporaryPath = temporaryFolder + QLatin1Char('/') + name;
     const QByteArray temporaryEncoded = QFile::encodeName(temporaryPath);
     const QByteArray targetEncoded = QFile::encodeName(targetInfo.absoluteFilePath());
@@ -166,8 +210,8 @@ bool SafeFileWriter::replace(const QString &targetPath, const Writer &write, Err
     int failure = 0;
     bool replaced = false;
     if (targetExists) {
-        replaced = exchange(temporaryEncoded, targetEncoded, QFile::encodeName(temporaryFolder) + "/.previous",
-                            &failure);
+        replaced = exchange(temporaryEncoded, targetEncoded,
+                            QFile::encodeName(temporaryFolder) + '/' + PreviousVersionName, &failure);
     } else {
         replaced = ::rename(temporaryEncoded.constData(), targetEncoded.constData()) == 0;
         failure = replaced ? 0 : errno;
@@ -181,6 +225,8 @@ bool SafeFileWriter::replace(const QString &targetPath, const Writer &write, Err
     }
     fsyncPath(QFile::encodeName(folder), true);
     cleanUp(); // holds the previous version after an exchange
+    if (!targetExisted)
+        removeStaleSaveFolders(folder, name);
     return true;
 }
 

@@ -3,7 +3,9 @@
 // hidden folder beside the target (same folder, so the same file system), flushed
 // to disk, and only then put in the target's place by rename. The target is never
 // deleted first; when anything fails it stays as it was and the temporary folder
-// goes away.
+// goes away. The folder is locked while the save runs (WriterLock), so the folders
+// that killed saves of the same target left are told from live ones and removed
+// by the next save of that target.
 #include <QString>
 
 #include <functional>

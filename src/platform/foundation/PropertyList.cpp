@@ -1,10 +1,10 @@
 #include "PropertyList.h"
 
+#include "AtomicFile.h"
 #include "BinaryPropertyList.h"
 #include "PropertyListScan.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTimeZone>
 
 #include <plist/plist.h>
@@ -488,9 +488,9 @@ bool PropertyList::writeFile(const QString &path, Format format, Error *error) c
     const auto bytes = toBytes(format, error);
     if (!bytes)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        fail(error, 7, QStringLiteral("The file “%1” could not be written: %2").arg(path, file.errorString()));
+    QString failure;
+    if (!AtomicFile::write(path, *bytes, &failure)) {
+        fail(error, 7, QStringLiteral("The file “%1” could not be written: %2").arg(path, failure));
         return false;
     }
     return true;

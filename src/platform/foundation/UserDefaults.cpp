@@ -1,5 +1,6 @@
 #include "UserDefaults.h"
 
+#include "AtomicFile.h"
 #include "Log.h"
 #include "PropertyList.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QThread>
 
 #include <limits>
@@ -128,14 +128,9 @@ bool UserDefaults::save(const QVariantMap &values)
         OV_LOG(QStringLiteral("Failed to encode the settings of %1.").arg(m_domain));
         return false;
     }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        OV_LOG(QStringLiteral("Failed to write the settings file %1. Error = %2.").arg(m_path, file.errorString()));
-        return false;
-    }
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (file.write(*bytes) != bytes->size() || !file.commit()) {
-        OV_LOG(QStringLiteral("Failed to write the settings file %1. Error = %2.").arg(m_path, file.errorString()));
+    QString failure;
+    if (!AtomicFile::write(m_path, *bytes, &failure, QFile::ReadOwner | QFile::WriteOwner)) {
+        OV_LOG(QStringLiteral("Failed to write the settings file %1. Error = %2.").arg(m_path, failure));
         return false;
     }
     return true;
@@ -258,19 +253,30 @@ bool UserDefaults::setObject(const QString &key, const QVariant &value)
         stored = plist->toVariant();
     }
     QVariantMap snapshot;
+    QVariant previous;
     {
         QMutexLocker locker(&m_mutex);
         const auto it = m_values.constFind(key);
         const bool present = it != m_values.cend();
         if (stored.isValid() ? (present && *it == stored) : !present)
             return true;
+        if (present)
+            previous = *it;
         if (stored.isValid())
             m_values.insert(key, stored);
         else
             m_values.remove(key);
         snapshot = m_values;
     }
-    save(snapshot);
+    if (!save(snapshot)) {
+        // What is not in the file is not kept: the domain stays as the file has it.
+        QMutexLocker locker(&m_mutex);
+        if (previous.isValid())
+            m_values.insert(key, previous);
+        else
+            m_values.remove(key);
+        return false;
+    }
     emit valueChanged(key);
     return true;
 }

@@ -3,7 +3,7 @@
 // fallbacks kept in memory. The standard domain and named suites are stored as XML
 // property lists, one file per domain: $XDG_CONFIG_HOME/orvane/<domain>.plist
 // (~/.config/orvane/ without XDG_CONFIG_HOME). The file is read once, when the
-// object is made, and rewritten atomically at each change.
+// object is made, and rewritten atomically at each change (AtomicFile).
 //
 // Values are property-list values as QVariant: bool, qint64 (other integer types
 // are widened), double (float widened), QString, QByteArray, QDateTime,
@@ -70,13 +70,14 @@ public:
     static qint64 integerFromValue(const QVariant &value);
 
     /// Stores `value` (an invalid QVariant removes the key) and writes the file.
-    /// False, with nothing changed, when the value is not a property-list value.
+    /// False, with nothing changed, when the value is not a property-list value or
+    /// the file cannot be written.
     bool setObject(const QString &key, const QVariant &value);
     bool setBool(const QString &key, bool value) { return setObject(key, value); }
     bool setInteger(const QString &key, qint64 value) { return setObject(key, value); }
     bool setDouble(const QString &key, double value) { return setObject(key, value); }
     bool setString(const QString &key, const QString &value) { return setObject(key, value); }
-    void removeObject(const QString &key) { setObject(key, QVariant()); }
+    bool removeObject(const QString &key) { return setObject(key, QVariant()); }
 
     /// The values stored in the domain itself (without registered defaults).
     QVariantMap persistentDomain() const;

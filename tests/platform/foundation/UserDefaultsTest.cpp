@@ -160,6 +160,25 @@ TEST_F(UserDefaultsTest, oneSignalPerChangedKeyAndRefusedValues)
     EXPECT_EQ(changed.size(), 3);
 }
 
+TEST_F(UserDefaultsTest, aWriteThatFailsIsReportedAndNothingIsKept)
+{
+    UserDefaults defaults(QStringLiteral("unwritable"));
+    ASSERT_TRUE(defaults.setInteger(QStringLiteral("kept"), 1));
+    QStringList changed;
+    QObject::connect(&defaults, &UserDefaults::valueChanged, [&](const QString &key) { changed << key; });
+    // A folder where the file goes: no write can replace it.
+    QFile::remove(defaults.filePath());
+    ASSERT_TRUE(QDir().mkpath(defaults.filePath() + QStringLiteral("/blocked")));
+    EXPECT_FALSE(defaults.setInteger(QStringLiteral("kept"), 2));
+    EXPECT_FALSE(defaults.setInteger(QStringLiteral("new"), 3));
+    EXPECT_FALSE(defaults.removeObject(QStringLiteral("kept")));
+    EXPECT_EQ(defaults.persistentDomain(), (QVariantMap{{QStringLiteral("kept"), qint64(1)}}));
+    EXPECT_TRUE(changed.isEmpty());
+    // Nothing left beside it.
+    EXPECT_EQ(QDir(QFileInfo(defaults.filePath()).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("unwritable.plist")});
+}
+
 TEST_F(UserDefaultsTest, damagedFileIsKeptUntilTheNextChange)
 {
     struct Row {
