@@ -251,17 +251,29 @@ TEST(AppLaunchTest, LaunchWithOnlyUnreadableFilesOpensAnUntitledDocumentAndShows
     EXPECT_TRUE(untitled->isDraft());
     EXPECT_EQ(alert->parentWidget(), AppTestEnvironment::controllerOf(*untitled)->window())
         << "the error shows over the window";
-    EXPECT_EQ(alert->text(), platform::localized(QStringLiteral("Cannot open document")));
-    EXPECT_EQ(alert->informativeText(),
-              platform::localized(QStringLiteral("AttemptToOpenDocumentCreatedWithNewerVersion")));
-    AppTestEnvironment::answerAlert(alert, QStringLiteral("okButton"));
-    // The second error waits for the first.
-    alert = nullptr;
-    ASSERT_TRUE(AppTestEnvironment::waitFor([&] {
-        alert = AppTestEnvironment::waitForAlert(50);
-        return alert && alert->text().contains(QStringLiteral("picture.orvane"));
-    }));
-    AppTestEnvironment::answerAlert(alert, QStringLiteral("okButton"));
+    // The two files are read in the background, so their errors may come in either
+    // order; the second waits for the first to be answered.
+    bool sawNewer = false;
+    bool sawPicture = false;
+    for (int shown = 0; shown < 2; ++shown) {
+        if (shown == 1) {
+            alert = nullptr;
+            ASSERT_TRUE(AppTestEnvironment::waitFor([&] {
+                alert = AppTestEnvironment::waitForAlert(50);
+                return alert != nullptr;
+            }));
+        }
+        if (alert->text().contains(QStringLiteral("picture.orvane"))) {
+            sawPicture = true;
+        } else {
+            EXPECT_EQ(alert->text(), platform::localized(QStringLiteral("Cannot open document")));
+            EXPECT_EQ(alert->informativeText(),
+                      platform::localized(QStringLiteral("AttemptToOpenDocumentCreatedWithNewerVersion")));
+            sawNewer = true;
+        }
+        AppTestEnvironment::answerAlert(alert, QStringLiteral("okButton"));
+    }
+    EXPECT_TRUE(sawNewer && sawPicture) << "each unreadable file is reported once";
     EXPECT_EQ(env.app().documentController()->documents().size(), 1u);
 }
 
