@@ -33,4 +33,10 @@ QString VoicesManagerTagVoicesProvider::countryCodeForLanguageCode(const QString
     return country.isNull() ? QStringLiteral("") : country;
 }
 
+QString VoicesManagerTagVoicesProvider::installedVoiceLocaleIdentifier(const OVVoiceIdentifierPtr &voiceIdentifier) const
+{
+    const TTSVoicePtr voice = m_manager.voiceWithIdentifier(voiceIdentifier);
+    return voice ? voice->locale() : QString();
+}
+
 } // namespace orvane

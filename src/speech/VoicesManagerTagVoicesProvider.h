@@ -17,6 +17,7 @@ public:
     QString defaultLanguageCode() const override;
     QString installedVoiceName(const OVVoiceIdentifierPtr &voiceIdentifier) const override;
     QString countryCodeForLanguageCode(const QString &languageCode) const override;
+    QString installedVoiceLocaleIdentifier(const OVVoiceIdentifierPtr &voiceIdentifier) const override;
 
 private:
     VoicesManager &m_manager;

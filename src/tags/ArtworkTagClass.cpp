@@ -21,16 +21,23 @@ QImage ArtworkTagClass::controlTagImageForScaleFactor(uint64_t scale, uint64_t s
     const TagImagesProvider *provider = TagImagesProvider::shared();
     if (!provider)
         return {};
-    std::call_once(m_loadOnce, [&] {
-        for (const QString &name : m_artwork)
-            m_baseImages << provider->baseImageNamed(name);
-    });
     // Global-only classes draw their one artwork for every scope.
     const qsizetype artworkIndex = canBeLocal() ? qsizetype(scope) - 1 : 0;
     const int storage = canBeLocal() ? TagImageStorages::storageIndex(scope, true) : 0;
-    if (artworkIndex < 0 || artworkIndex >= m_baseImages.size() || storage < 0)
+    if (artworkIndex < 0 || artworkIndex >= m_artwork.size() || storage < 0)
         return {};
-    image = provider->contolTagImageForPDFImage(m_baseImages.at(artworkIndex), scale, needScaleSizeOfImage, false);
+    TagArtwork artwork;
+    {
+        std::lock_guard lock(m_artworkMutex);
+        if (m_artworkProvider != provider) {
+            m_baseImages.clear();
+            for (const QString &name : m_artwork)
+                m_baseImages << provider->baseImageNamed(name);
+            m_artworkProvider = provider;
+        }
+        artwork = m_baseImages.at(artworkIndex);
+    }
+    image = provider->contolTagImageForPDFImage(artwork, scale, needScaleSizeOfImage, false);
     if (!image.isNull())
         m_storages.store(storage, stringKeyOfImageForScaleFactor(scale, scope, value, needScaleSizeOfImage, true),
                          image);

@@ -4,6 +4,7 @@
 // drawn on a cache miss from the scope's artwork and stored in the scope's
 // enabled storage; disabled images are derived by ControlTag.
 #include "tags/ControlTagClass.h"
+#include "tags/TagArtwork.h"
 #include "tags/TagImageStorages.h"
 
 #include <QStringList>
@@ -12,6 +13,8 @@
 #include <mutex>
 
 namespace orvane {
+
+class TagImagesProvider;
 
 class ArtworkTagClass final : public ControlTagClass {
 public:
@@ -31,8 +34,11 @@ private:
     QStringList m_artwork;
     Factory m_factory;
     mutable TagImageStorages m_storages;
-    mutable std::once_flag m_loadOnce;
-    mutable QList<QImage> m_baseImages;
+    // The artwork, loaded from the provider named beside it (reloaded when the
+    // program or a test installs another provider).
+    mutable std::mutex m_artworkMutex;
+    mutable const TagImagesProvider *m_artworkProvider = nullptr;
+    mutable QList<TagArtwork> m_baseImages;
 };
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #include "tags/TagImageStorages.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 QImage TagImageStorages::find(const QString &key) const
@@ -7,8 +9,10 @@ QImage TagImageStorages::find(const QString &key) const
     std::lock_guard lock(m_mutex);
     for (const auto &storage : m_storages) {
         const auto it = storage.constFind(key);
-        if (it != storage.constEnd())
-            return *it;
+        if (it != storage.constEnd()) {
+            it->lastUse = ++m_clock;
+            return it->image;
+        }
     }
     return {};
 }
@@ -18,7 +22,12 @@ QImage TagImageStorages::image(int storage, const QString &key) const
     std::lock_guard lock(m_mutex);
     if (storage < 0 || storage >= int(m_storages.size()))
         return {};
-    return m_storages[size_t(storage)].value(key);
+    const auto &images = m_storages[size_t(storage)];
+    const auto it = images.constFind(key);
+    if (it == images.constEnd())
+        return {};
+    it->lastUse = ++m_clock;
+    return it->image;
 }
 
 void TagImageStorages::store(int storage, const QString &key, const QImage &image)
@@ -26,7 +35,8 @@ void TagImageStorages::store(int storage, const QString &key, const QImage &imag
     std::lock_guard lock(m_mutex);
     if (storage < 0 || storage >= int(m_storages.size()))
         return;
-    m_storages[size_t(storage)].insert(key, image);
+    m_storages[size_t(storage)].insert(key, Entry{image, ++m_clock});
+    dropUnused(UnusedReserve, UnusedReserveBytes);
 }
 
 int TagImageStorages::imageCount(int storage) const
@@ -35,6 +45,68 @@ int TagImageStorages::imageCount(int storage) const
     if (storage < 0 || storage >= int(m_storages.size()))
         return 0;
     return int(m_storages[size_t(storage)].size());
+}
+
+int TagImageStorages::totalImageCount() const
+{
+    std::lock_guard lock(m_mutex);
+    int count = 0;
+    for (const auto &storage : m_storages)
+        count += int(storage.size());
+    return count;
+}
+
+int TagImageStorages::imagesInUse() const
+{
+    std::lock_guard lock(m_mutex);
+    int count = 0;
+    for (const auto &storage : m_storages)
+        count += int(std::count_if(storage.begin(), storage.end(), [](const Entry &e) { return e.inUse(); }));
+    return count;
+}
+
+qsizetype TagImageStorages::unusedBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    qsizetype bytes = 0;
+    for (const auto &storage : m_storages)
+        for (const Entry &entry : storage)
+            if (!entry.inUse())
+                bytes += entry.image.sizeInBytes();
+    return bytes;
+}
+
+void TagImageStorages::purgeUnused()
+{
+    std::lock_guard lock(m_mutex);
+    dropUnused(0, 0);
+}
+
+void TagImageStorages::dropUnused(int reserve, qsizetype reserveBytes)
+{
+    struct Unused {
+        uint64_t lastUse;
+        size_t storage;
+        QString key;
+        qsizetype bytes;
+    };
+    std::vector<Unused> unused;
+    for (size_t i = 0; i < m_storages.size(); ++i)
+        for (auto it = m_storages[i].cbegin(); it != m_storages[i].cend(); ++it)
+            if (!it->inUse())
+                unused.push_back({it->lastUse, i, it.key(), it->image.sizeInBytes()});
+    // Keep the most recently used ones within the reserve; drop the rest.
+    std::sort(unused.begin(), unused.end(), [](const Unused &a, const Unused &b) { return a.lastUse > b.lastUse; });
+    int kept = 0;
+    qsizetype keptBytes = 0;
+    for (const Unused &entry : unused) {
+        if (kept < reserve && keptBytes + entry.bytes <= reserveBytes) {
+            ++kept;
+            keptBytes += entry.bytes;
+            continue;
+        }
+        m_storages[entry.storage].remove(entry.key);
+    }
 }
 
 int TagImageStorages::storageIndex(uint64_t scope, bool enabled)

@@ -1,10 +1,11 @@
 #pragma once
 // What the tag classes ask of the tag image drawing: the artwork by name and the
-// three drawing operations. The application sets the images manager's
-// implementation once per process; tests set a double. Without one, every image
-// is null (tags then have no image).
+// drawing operations. The program installs ControlTagImagesManager once per
+// process; tests set a double. Without one, every image is null (tags then have
+// no image).
 #include "tags/ControlTagScope.h"
 #include "tags/OVVoiceIdentifier.h"
+#include "tags/TagArtwork.h"
 
 #include <QImage>
 #include <QString>
@@ -16,9 +17,9 @@ public:
     virtual ~TagImagesProvider() = default;
 
     /// The artwork of that resource name ("Tag_Rate_Global", …); null when missing.
-    virtual QImage baseImageNamed(const QString &resourceName) const = 0;
+    virtual TagArtwork baseImageNamed(const QString &resourceName) const = 0;
     /// The image of a tag class from its artwork, on the 28 × 18 point base size.
-    virtual QImage contolTagImageForPDFImage(const QImage &artwork, uint64_t scale, bool needScaleSize,
+    virtual QImage contolTagImageForPDFImage(const TagArtwork &artwork, uint64_t scale, bool needScaleSize,
                                              bool needAddGrade) const = 0;
     /// The language badge.
     virtual QImage languageTagImageForLanguageCode(const QString &languageCode, uint64_t scope, uint64_t scale,

@@ -22,6 +22,12 @@ public:
     /// The country code of the locale of the default voice of that language
     /// (e.g. "US" for "en"); a null QString when the language has no installed voice.
     virtual QString countryCodeForLanguageCode(const QString &languageCode) const = 0;
+    /// The locale identifier of the installed voice with that identifier ("en_US",
+    /// "de"); a null QString when no installed voice has it or it names no locale.
+    virtual QString installedVoiceLocaleIdentifier(const OVVoiceIdentifierPtr &voiceIdentifier) const
+    {
+        return {};
+    }
 
     /// The provider of the process (null until one is set). Not owned.
     static TagVoicesProvider *shared();

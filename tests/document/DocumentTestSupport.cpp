@@ -18,18 +18,18 @@ void ThreadNotingTagImages::note() const
     ++m_draws;
 }
 
-QImage ThreadNotingTagImages::baseImageNamed(const QString &) const
+TagArtwork ThreadNotingTagImages::baseImageNamed(const QString &) const
 {
     note();
     QImage image(28, 18, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::red);
-    return image;
+    return TagArtwork::fromImage(image);
 }
 
-QImage ThreadNotingTagImages::contolTagImageForPDFImage(const QImage &artwork, uint64_t, bool, bool) const
+QImage ThreadNotingTagImages::contolTagImageForPDFImage(const TagArtwork &artwork, uint64_t, bool, bool) const
 {
     note();
-    return artwork.copy();
+    return artwork.toImage();
 }
 
 QImage ThreadNotingTagImages::languageTagImageForLanguageCode(const QString &, uint64_t, uint64_t, bool, bool) const

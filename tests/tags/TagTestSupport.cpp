@@ -9,16 +9,16 @@ QImage FakeTagImages::badge(QRgb colour)
     return image;
 }
 
-QImage FakeTagImages::baseImageNamed(const QString &name) const
+TagArtwork FakeTagImages::baseImageNamed(const QString &name) const
 {
     loaded << name;
-    return badge(qRgb(200, 0, 0));
+    return TagArtwork::fromImage(badge(qRgb(200, 0, 0)), name);
 }
 
-QImage FakeTagImages::contolTagImageForPDFImage(const QImage &artwork, uint64_t, bool, bool) const
+QImage FakeTagImages::contolTagImageForPDFImage(const TagArtwork &artwork, uint64_t, bool, bool) const
 {
     ++draws;
-    return artwork.copy();
+    return artwork.toImage();
 }
 
 QImage FakeTagImages::languageTagImageForLanguageCode(const QString &, uint64_t, uint64_t, bool, bool) const

@@ -40,8 +40,8 @@ public:
     mutable int draws = 0;
     mutable QStringList loaded;
 
-    QImage baseImageNamed(const QString &name) const override;
-    QImage contolTagImageForPDFImage(const QImage &artwork, uint64_t scale, bool needScaleSize,
+    TagArtwork baseImageNamed(const QString &name) const override;
+    QImage contolTagImageForPDFImage(const TagArtwork &artwork, uint64_t scale, bool needScaleSize,
                                      bool needAddGrade) const override;
     QImage languageTagImageForLanguageCode(const QString &code, uint64_t scope, uint64_t scale, bool needScaleSize,
                                            bool needAddGrade) const override;

@@ -4,6 +4,7 @@
 #include "app/controller/InstanceChannel.h"
 #include "platform/foundation/Localization.h"
 #include "preferences/SettingsWindowController.h"
+#include "tags/ControlTagImagesManager.h"
 #include "window/MainWindowController.h"
 
 #include <QApplication>
@@ -54,6 +55,8 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/orvane.svg")));
     // Written into every saved package as the application that wrote it.
     app.setProperty("bundleIdentifier", QStringLiteral("com.quillfen.orvane"));
+    // Tags draw their badges through the images manager from here on.
+    orvane::ControlTagImagesManager::installAsTagImagesProvider();
 
     // Every argument Qt did not take is a file to open.
     const QStringList files = QApplication::arguments().mid(1);
