@@ -32,12 +32,12 @@ QImage ArtworkTagClass::controlTagImageForScaleFactor(uint64_t scale, uint64_t s
         if (m_artworkProvider != provider) {
             m_baseImages.clear();
             for (const QString &name : m_artwork)
-                m_baseImages << provider->baseImageNamed(name);
+                m_baseImages << provider->artworkNamed(name);
             m_artworkProvider = provider;
         }
         artwork = m_baseImages.at(artworkIndex);
     }
-    image = provider->contolTagImageForPDFImage(artwork, scale, needScaleSizeOfImage, false);
+    image = provider->contolTagImageForArtwork(artwork, scale, needScaleSizeOfImage, false);
     if (!image.isNull())
         m_storages.store(storage, stringKeyOfImageForScaleFactor(scale, scope, value, needScaleSizeOfImage, true),
                          image);

@@ -174,15 +174,27 @@ QString firstLetter(const QString &name)
 
 class ManagerTagImagesProvider final : public TagImagesProvider {
 public:
-    TagArtwork baseImageNamed(const QString &name) const override
-    {
-        return ControlTagImagesManager::artworkNamed(name);
-    }
-    QImage contolTagImageForPDFImage(const TagArtwork &artwork, uint64_t scale, bool needScaleSize,
-                                     bool needAddGrade) const override
+    TagArtwork artworkNamed(const QString &name) const override { return ControlTagImagesManager::artworkNamed(name); }
+    QImage contolTagImageForArtwork(const TagArtwork &artwork, uint64_t scale, bool needScaleSize,
+                                    bool needAddGrade) const override
     {
         return ControlTagImagesManager::contolTagImageForPDFImage(artwork, scale, needScaleSize, needAddGrade);
     }
+    // Bitmap forms, for callers that hold bitmaps: the artwork at the finest
+    // density a tag image uses.
+    QImage baseImageNamed(const QString &name) const override
+    {
+        return ControlTagImagesManager::artworkNamed(name).toImage(MaxArtworkDensity);
+    }
+    QImage contolTagImageForPDFImage(const QImage &artwork, uint64_t scale, bool needScaleSize,
+                                     bool needAddGrade) const override
+    {
+        return ControlTagImagesManager::contolTagImageForPDFImage(TagArtwork::fromImage(artwork), scale,
+                                                                  needScaleSize, needAddGrade);
+    }
+
+private:
+    static constexpr double MaxArtworkDensity = 16.0;
     QImage languageTagImageForLanguageCode(const QString &code, uint64_t scope, uint64_t scale, bool needScaleSize,
                                            bool needAddGrade) const override
     {
@@ -219,7 +231,15 @@ TagArtwork ControlTagImagesManager::artworkNamed(const QString &resourceName)
     }
     if (resourceName.startsWith(FlagsManager::TagFlagPrefix))
         return FlagsManager::artworkNamed(resourceName);
-    return classArtwork(resourceName);
+    // The palette shows the built-in classes with their global badges.
+    static const QHash<QString, QString> paletteArtwork{
+        {QStringLiteral("TagBarRateTag"), QStringLiteral("Tag_Rate_Global")},
+        {QStringLiteral("TagBarVolumeTag"), QStringLiteral("Tag_Volume_Global")},
+        {QStringLiteral("TagBarSilenceTag"), QStringLiteral("Tag_Silence_Global")},
+        {QStringLiteral("TagBarTextModeTag"), QStringLiteral("Tag_Text_Global")},
+        {QStringLiteral("TagBarChapterTag"), QStringLiteral("Tag_Chapter_Global")},
+    };
+    return classArtwork(paletteArtwork.value(resourceName, resourceName));
 }
 
 TagArtwork ControlTagImagesManager::tagImageMaskForScope(uint64_t scope)

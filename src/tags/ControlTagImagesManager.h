@@ -46,7 +46,8 @@ public:
     static constexpr uint64_t WhiteSymbols = 1;
     static constexpr uint64_t BlackSymbols = 2;
 
-    // Artwork by resource name: "Tag_Rate_Global" …, "CustomTagImageMaskGlobal" …,
+    // Artwork by resource name: "Tag_Rate_Global" …, the palette's "TagBarRateTag" …
+    // (the class's global badge), "CustomTagImageMaskGlobal" …,
     // "SymbolOfCustomTag_<full identifier>", "Tag_Voice_SpeechBubble",
     // "Tag_Language_<locale>_Global" … (through FlagsManager). Null when unknown.
     static TagArtwork artworkNamed(const QString &resourceName);

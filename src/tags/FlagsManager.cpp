@@ -91,6 +91,10 @@ FlagSource resolve(const QString &identifier)
     const QString language = parts.value(0).toLower();
     if (language.size() < 2 || language.size() > 3 || !isAsciiLetters(language))
         return source;
+    for (const QString &part : parts)
+        if (!std::all_of(part.begin(), part.end(), [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); })
+            || part.isEmpty())
+            return source; // not a locale identifier
     qsizetype next = 1;
     if (parts.value(next).size() == 4 && isAsciiLetters(parts.value(next)))
         ++next; // a script

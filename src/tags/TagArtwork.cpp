@@ -16,12 +16,14 @@ TagArtwork TagArtwork::fromImage(const QImage &image, const QString &name)
 {
     if (image.isNull())
         return {};
-    return TagArtwork(name, image.deviceIndependentSize(), [image](QPainter &painter, const QRectF &target) {
+    TagArtwork artwork(name, image.deviceIndependentSize(), [image](QPainter &painter, const QRectF &target) {
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target, image);
         painter.restore();
     });
+    artwork.m_bitmap = image;
+    return artwork;
 }
 
 void TagArtwork::draw(QPainter &painter, const QRectF &target) const

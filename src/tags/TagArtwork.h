@@ -29,6 +29,8 @@ public:
 
     /// A bitmap as artwork (drawn scaled and smoothed); null for a null image.
     static TagArtwork fromImage(const QImage &image, const QString &name = QString());
+    /// The bitmap of artwork made from one; null for drawn artwork.
+    const QImage &bitmap() const { return m_bitmap; }
 
     bool isNull() const { return !m_paint || m_size.isEmpty(); }
     /// The resource name it was made for (e.g. "Tag_Rate_Global").
@@ -45,6 +47,7 @@ private:
     QString m_name;
     QSizeF m_size;
     std::shared_ptr<const Paint> m_paint;
+    QImage m_bitmap;
 };
 
 } // namespace orvane

@@ -22,8 +22,8 @@ namespace orvane {
 
 class TagImageStorages {
 public:
-    static constexpr int UnusedReserve = 16;
-    static constexpr qsizetype UnusedReserveBytes = 4 * 1024 * 1024;
+    static constexpr int UnusedReserve = 8;
+    static constexpr qsizetype UnusedReserveBytes = 1024 * 1024;
 
     explicit TagImageStorages(int count) : m_storages(count > 0 ? count : 0) {}
     TagImageStorages(const TagImageStorages &) = delete;

@@ -16,11 +16,25 @@ class TagImagesProvider {
 public:
     virtual ~TagImagesProvider() = default;
 
-    /// The artwork of that resource name ("Tag_Rate_Global", …); null when missing.
-    virtual TagArtwork baseImageNamed(const QString &resourceName) const = 0;
-    /// The image of a tag class from its artwork, on the 28 × 18 point base size.
-    virtual QImage contolTagImageForPDFImage(const TagArtwork &artwork, uint64_t scale, bool needScaleSize,
+    /// The artwork of that resource name ("Tag_Rate_Global", …) as a bitmap; null when missing.
+    virtual QImage baseImageNamed(const QString &resourceName) const = 0;
+    /// The image of a tag class from a bitmap of its artwork, on the 28 × 18 point base size.
+    virtual QImage contolTagImageForPDFImage(const QImage &artwork, uint64_t scale, bool needScaleSize,
                                              bool needAddGrade) const = 0;
+    /// The artwork of that resource name, drawable at any size (the tag classes
+    /// use this form). By default the bitmap of baseImageNamed.
+    virtual TagArtwork artworkNamed(const QString &resourceName) const
+    {
+        return TagArtwork::fromImage(baseImageNamed(resourceName), resourceName);
+    }
+    /// The image of a tag class from its artwork. By default the bitmap form with
+    /// the artwork's bitmap (or the artwork drawn at two pixels per point).
+    virtual QImage contolTagImageForArtwork(const TagArtwork &artwork, uint64_t scale, bool needScaleSize,
+                                            bool needAddGrade) const
+    {
+        return contolTagImageForPDFImage(artwork.bitmap().isNull() ? artwork.toImage(2.0) : artwork.bitmap(), scale,
+                                         needScaleSize, needAddGrade);
+    }
     /// The language badge.
     virtual QImage languageTagImageForLanguageCode(const QString &languageCode, uint64_t scope, uint64_t scale,
                                                    bool needScaleSize, bool needAddGrade) const = 0;

@@ -18,18 +18,18 @@ void ThreadNotingTagImages::note() const
     ++m_draws;
 }
 
-TagArtwork ThreadNotingTagImages::baseImageNamed(const QString &) const
+QImage ThreadNotingTagImages::baseImageNamed(const QString &) const
 {
     note();
     QImage image(28, 18, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::red);
-    return TagArtwork::fromImage(image);
+    return image;
 }
 
-QImage ThreadNotingTagImages::contolTagImageForPDFImage(const TagArtwork &artwork, uint64_t, bool, bool) const
+QImage ThreadNotingTagImages::contolTagImageForPDFImage(const QImage &artwork, uint64_t, bool, bool) const
 {
     note();
-    return artwork.toImage();
+    return artwork.copy();
 }
 
 QImage ThreadNotingTagImages::languageTagImageForLanguageCode(const QString &, uint64_t, uint64_t, bool, bool) const

@@ -21,8 +21,8 @@ namespace orvane::test {
 /// Tag images that record every thread asking for one.
 class ThreadNotingTagImages : public TagImagesProvider {
 public:
-    TagArtwork baseImageNamed(const QString &) const override;
-    QImage contolTagImageForPDFImage(const TagArtwork &artwork, uint64_t, bool, bool) const override;
+    QImage baseImageNamed(const QString &) const override;
+    QImage contolTagImageForPDFImage(const QImage &artwork, uint64_t, bool, bool) const override;
     QImage languageTagImageForLanguageCode(const QString &, uint64_t, uint64_t, bool, bool) const override;
     QImage voiceTagImageForVoiceIdentifier(const OVVoiceIdentifierPtr &, uint64_t, uint64_t, bool,
                                            bool) const override;

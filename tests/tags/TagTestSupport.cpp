@@ -9,16 +9,16 @@ QImage FakeTagImages::badge(QRgb colour)
     return image;
 }
 
-TagArtwork FakeTagImages::baseImageNamed(const QString &name) const
+QImage FakeTagImages::baseImageNamed(const QString &name) const
 {
     loaded << name;
-    return TagArtwork::fromImage(badge(qRgb(200, 0, 0)), name);
+    return badge(qRgb(200, 0, 0));
 }
 
-QImage FakeTagImages::contolTagImageForPDFImage(const TagArtwork &artwork, uint64_t, bool, bool) const
+QImage FakeTagImages::contolTagImageForPDFImage(const QImage &artwork, uint64_t, bool, bool) const
 {
     ++draws;
-    return artwork.toImage();
+    return artwork.copy();
 }
 
 QImage FakeTagImages::languageTagImageForLanguageCode(const QString &, uint64_t, uint64_t, bool, bool) const

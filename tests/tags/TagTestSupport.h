@@ -32,6 +32,11 @@ public:
         return voice ? installedNames.value(voice->cocoaVoiceId()) : QString();
     }
     QString countryCodeForLanguageCode(const QString &code) const override { return countries.value(code); }
+    QHash<QString, QString> locales{{QStringLiteral("espeak-ng:gmw/en-US"), QStringLiteral("en_US")}};
+    QString installedVoiceLocaleIdentifier(const OVVoiceIdentifierPtr &voice) const override
+    {
+        return voice ? locales.value(voice->cocoaVoiceId()) : QString();
+    }
 };
 
 /// Draws plain 28 × 18 images and counts the drawings.
@@ -40,8 +45,8 @@ public:
     mutable int draws = 0;
     mutable QStringList loaded;
 
-    TagArtwork baseImageNamed(const QString &name) const override;
-    QImage contolTagImageForPDFImage(const TagArtwork &artwork, uint64_t scale, bool needScaleSize,
+    QImage baseImageNamed(const QString &name) const override;
+    QImage contolTagImageForPDFImage(const QImage &artwork, uint64_t scale, bool needScaleSize,
                                      bool needAddGrade) const override;
     QImage languageTagImageForLanguageCode(const QString &code, uint64_t scope, uint64_t scale, bool needScaleSize,
                                            bool needAddGrade) const override;
