@@ -111,7 +111,7 @@ void classRows(Sheet &sheet, const std::shared_ptr<TagsStateDirector> &director,
 
 QImage render(double dpr)
 {
-    const QSize points(1100, 1900);
+    const QSize points(1100, 1600);
     QImage sheetImage(points * dpr, QImage::Format_ARGB32_Premultiplied);
     sheetImage.setDevicePixelRatio(dpr);
     sheetImage.fill(QColor(0xf4, 0xf4, 0xf2));
@@ -254,7 +254,7 @@ QImage render(double dpr)
             platform::TextStorage storage;
             storage.setAttributedString(text);
             platform::TextView view;
-            view.resize(1060, zoom == 100 ? 60 : 100);
+            view.resize(1060, zoom == 100 ? 60 : 130);
             view.setTextStorage(&storage);
             view.setZoom(zoom);
             QImage shot(view.size() * dpr, QImage::Format_ARGB32_Premultiplied);

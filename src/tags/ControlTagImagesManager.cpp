@@ -513,9 +513,9 @@ QImage ControlTagImagesManager::voiceTagImageForBackgroundPDFImage(const TagArtw
         TagBadgeArtwork::drawAspectFit(painter, bubble, flagRect);
         if (voiceName.isEmpty() || fontSize <= 0)
             return;
-        // The box is measured from the bottom; its text is written from its top
-        // line down, centred across.
-        const double top = h - box.bottom();
+        // The line is centred in the box both ways (a box taller than the line
+        // would otherwise leave short texts such as "[A]" high in the bubble).
+        const double top = h - box.bottom() + (box.height() - measured.height()) / 2;
         const QPainterPath glyphs = TagBadgeArtwork::textPath(voiceName, fontSize);
         const double x = box.x() + (box.width() - measured.width()) / 2;
         painter.fillPath(glyphs.translated(x, top + TagBadgeArtwork::textAscent(fontSize)), Qt::black);
