@@ -200,7 +200,7 @@ QImage makeMenuFlag(const QString &identifier)
         return {};
     const std::shared_ptr<QSvgRenderer> svg = source.file.isEmpty() ? nullptr : renderer(source.file);
     const QSizeF size(FlagsManager::MenuFlagWidth, FlagsManager::MenuFlagHeight);
-    const TagArtwork flag(identifier, size, [source, svg, size](QPainter &painter, const QRectF &target) {
+    const TagArtwork flag(identifier, size, [source, svg](QPainter &painter, const QRectF &target) {
         QPainterPath shape;
         shape.addRoundedRect(target.adjusted(0.25, 0.25, -0.25, -0.25), 1.5, 1.5);
         painter.save();
