@@ -1,10 +1,13 @@
 #include "tags/TagImageSizing.h"
 
+#include "platform/foundation/Log.h"
 #include "tags/TagsStateDirector.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <cmath>
+#include <mutex>
 
 namespace orvane {
 
@@ -45,6 +48,12 @@ QImage TagImageSizing::paintedImage(const QSizeF &units, double density,
 {
     if (!(density > 0))
         return {};
+    // Badges hold text, and type needs the application's font database.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        static std::once_flag logged;
+        std::call_once(logged, [] { OV_LOG(QStringLiteral("Tag images need a QGuiApplication; none are drawn.")); });
+        return {};
+    }
     const QSize size(int(std::trunc(units.width() * density)), int(std::trunc(units.height() * density)));
     if (size.isEmpty())
         return {};

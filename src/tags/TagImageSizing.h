@@ -45,7 +45,7 @@ public:
 
     /// A transparent bitmap of this size, painted by `paint` in units (the
     /// painter is antialiased and already scaled by the density); null when the
-    /// bitmap would be empty.
+    /// bitmap would be empty or the process has no QGuiApplication (no fonts).
     QImage makeImage(const std::function<void(QPainter &painter, const QRectF &units)> &paint) const;
     /// The same for any size in units and density.
     static QImage paintedImage(const QSizeF &units, double density,
