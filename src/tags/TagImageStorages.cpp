@@ -4,30 +4,45 @@
 
 namespace orvane {
 
-QImage TagImageStorages::find(const QString &key) const
+QImage TagImageStorages::find(const QString &key)
 {
     std::lock_guard lock(m_mutex);
+    QImage found;
     for (const auto &storage : m_storages) {
         const auto it = storage.constFind(key);
         if (it != storage.constEnd()) {
             it->lastUse = ++m_clock;
-            return it->image;
+            found = it->image;
+            break;
         }
     }
-    return {};
+    noteLookup();
+    return found;
 }
 
-QImage TagImageStorages::image(int storage, const QString &key) const
+QImage TagImageStorages::image(int storage, const QString &key)
 {
     std::lock_guard lock(m_mutex);
     if (storage < 0 || storage >= int(m_storages.size()))
         return {};
     const auto &images = m_storages[size_t(storage)];
     const auto it = images.constFind(key);
-    if (it == images.constEnd())
-        return {};
-    it->lastUse = ++m_clock;
-    return it->image;
+    QImage found;
+    if (it != images.constEnd()) {
+        it->lastUse = ++m_clock;
+        found = it->image;
+    }
+    noteLookup();
+    return found;
+}
+
+void TagImageStorages::noteLookup()
+{
+    // Tags that take a new image find it here; the images they let go of are
+    // dropped every so often, also when nothing new is drawn.
+    if (++m_lookupsSinceSweep < LookupsPerSweep)
+        return;
+    dropUnused(UnusedReserve, UnusedReserveBytes);
 }
 
 void TagImageStorages::store(int storage, const QString &key, const QImage &image)
@@ -84,6 +99,7 @@ void TagImageStorages::purgeUnused()
 
 void TagImageStorages::dropUnused(int reserve, qsizetype reserveBytes)
 {
+    m_lookupsSinceSweep = 0;
     struct Unused {
         uint64_t lastUse;
         size_t storage;

@@ -5,11 +5,12 @@
 //
 // The cache is bounded by what is in use: an image is in use while a tag's cell,
 // a palette entry or anyone else still holds a copy of it (images share their
-// pixels). Each time an image is stored, images that only the cache still holds
-// are dropped, except the few most recently used ones (at most UnusedReserve
-// images and UnusedReserveBytes bytes), so a palette that asks again without
-// keeping its images, or a scale switched back and forth, does not redraw every
-// time. Thread-safe; tags draw on the main thread.
+// pixels). Each time an image is stored, and every LookupsPerSweep lookups,
+// images that only the cache still holds are dropped, except the few most
+// recently used ones (at most UnusedReserve images and UnusedReserveBytes
+// bytes), so a palette that asks again without keeping its images, or a scale
+// switched back and forth, does not redraw every time. Thread-safe; tags draw
+// on the main thread.
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -24,6 +25,8 @@ class TagImageStorages {
 public:
     static constexpr int UnusedReserve = 8;
     static constexpr qsizetype UnusedReserveBytes = 1024 * 1024;
+    /// Lookups between two sweeps when nothing is stored.
+    static constexpr int LookupsPerSweep = 256;
 
     explicit TagImageStorages(int count) : m_storages(count > 0 ? count : 0) {}
     TagImageStorages(const TagImageStorages &) = delete;
@@ -31,9 +34,9 @@ public:
 
     int count() const { return int(m_storages.size()); }
     /// The image stored under key in the first storage that has one; null otherwise.
-    QImage find(const QString &key) const;
+    QImage find(const QString &key);
     /// The image under key in one storage; null when absent or out of range.
-    QImage image(int storage, const QString &key) const;
+    QImage image(int storage, const QString &key);
     /// Stores the image, then drops the images no longer in use beyond the
     /// reserve; an index out of range does nothing.
     void store(int storage, const QString &key, const QImage &image);
@@ -58,10 +61,12 @@ private:
         bool inUse() const { return !image.isDetached(); }
     };
 
+    void noteLookup();
     void dropUnused(int reserve, qsizetype reserveBytes);
 
     mutable std::mutex m_mutex;
-    mutable uint64_t m_clock = 0;
+    uint64_t m_clock = 0;
+    int m_lookupsSinceSweep = 0;
     std::vector<QHash<QString, Entry>> m_storages;
 };
 

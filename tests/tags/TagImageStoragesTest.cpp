@@ -42,6 +42,25 @@ TEST(TagImageStoragesTest, keepsImagesInUseAndFewOthers)
     EXPECT_EQ(storages.totalImageCount(), 0);
 }
 
+TEST(TagImageStoragesTest, imagesLetGoOfWithoutNewDrawingsLeaveOnLaterLookups)
+{
+    // Tags switch to images already cached (nothing is stored), letting go of
+    // their old ones: lookups alone bring the cache back to its bound.
+    TagImageStorages storages(2);
+    QList<QImage> shown;
+    for (int i = 0; i < 30; ++i) {
+        shown << badge();
+        storages.store(0, key(i), shown.last());
+    }
+    shown.clear();
+    for (int i = 0; i < TagImageStorages::LookupsPerSweep; ++i)
+        storages.find(key(29));
+    // The reserve, and the image being handed out by the sweeping lookup.
+    EXPECT_EQ(storages.totalImageCount(), TagImageStorages::UnusedReserve + 1);
+    EXPECT_FALSE(storages.find(key(29)).isNull());
+    EXPECT_TRUE(storages.find(key(0)).isNull());
+}
+
 TEST(TagImageStoragesTest, reserveIsBoundedInBytes)
 {
     TagImageStorages storages(2);
