@@ -24,7 +24,7 @@ namespace orvane {
 class TagImageStorages {
 public:
     static constexpr int UnusedReserve = 8;
-    static constexpr qsizetype UnusedReserveBytes = 1024 * 1024;
+    static constexpr qsizetype UnusedReserveBytes = 512 * 1024;
     /// Lookups between two sweeps when nothing is stored.
     static constexpr int LookupsPerSweep = 256;
 

@@ -65,7 +65,7 @@ TEST(TagImageStoragesTest, reserveIsBoundedInBytes)
 {
     TagImageStorages storages(2);
     // Images larger than the reserve are not kept once no one holds them.
-    storages.store(0, key(1), badge(600)); // about 1.4 MB
+    storages.store(0, key(1), badge(400)); // 640 kB
     storages.store(1, key(2), badge());
     EXPECT_TRUE(storages.image(0, key(1)).isNull());
     EXPECT_FALSE(storages.image(1, key(2)).isNull());
