@@ -199,6 +199,7 @@ void MainWindowController::windowDidLoad()
         invalidatePreprocessedTextToSpeakIfNeeded();
     });
     m_tagCommands = std::make_unique<WindowTagCommands>(*document, *m_textView);
+    m_tagCommands->setHooks({[this] { invalidatePreprocessedTextToSpeakIfNeeded(); }, [this] { return isPlaying(); }});
 
     const platform::Attributes defaults = store->defaultDocumentTypingAttributes();
     if (storage.length() == 0)
@@ -312,6 +313,12 @@ void MainWindowController::removeTagsWithIds(const QSet<QString> &tagIds)
         m_tagCommands->removeTagsWithIds(tagIds);
 }
 
+void MainWindowController::prepareDocumentForSpeechOrExport()
+{
+    if (m_tagCommands)
+        m_tagCommands->prepareDocumentForSpeechOrExport();
+}
+
 void MainWindowController::updateTextViewTypingAttributes()
 {
     Document *document = mainDocument();
@@ -401,6 +408,12 @@ void MainWindowController::registerCommands()
     table.add(QStringLiteral("showInsertAndReplaceTagsWindow:"), [](QObject *sender) {
         AppController::appController()->performCommand(QStringLiteral("showInsertAndReplaceTagsWindow:"), sender);
     });
+    for (const QString &command : WindowTagCommands::commandNames()) {
+        table.add(command, [this, command](QObject *sender) {
+            if (m_tagCommands)
+                m_tagCommands->performCommand(command, sender);
+        });
+    }
 }
 
 bool MainWindowController::respondsToCommand(const QString &command) const
@@ -439,6 +452,8 @@ bool MainWindowController::validateUserInterfaceItem(QAction *item)
     }
     if (command == QLatin1String("showInsertAndReplaceTagsWindow:"))
         return document->isEditing();
+    if (m_tagCommands && WindowTagCommands::commandNames().contains(command))
+        return m_tagCommands->validateCommand(item);
     return WindowController::validateUserInterfaceItem(item);
 }
 
@@ -478,10 +493,12 @@ void MainWindowController::textViewDidChangeSelection(platform::TextView &view)
     view.scrollRangeToVisible(selection);
 }
 
-void MainWindowController::textViewClickedOnCell(platform::TextView &, platform::TextAttachmentCell *, const QRectF &,
-                                                 uint64_t)
+void MainWindowController::textViewClickedOnCell(platform::TextView &, platform::TextAttachmentCell *cell,
+                                                 const QRectF &, uint64_t characterIndex)
 {
-    // The tag's editor opens here, in a popover below the tag, once tag editors exist.
+    // The popover that shows the editor below the tag comes with the tag editors.
+    if (m_tagCommands)
+        m_tagCommands->tagCellClicked(cell, characterIndex);
 }
 
 // ---- Tag-aware editor
@@ -578,10 +595,10 @@ void MainWindowController::tagsStateDirectorValueDidChangeForCustomTagTemplate(T
 }
 
 void MainWindowController::tagsStateDirectorVisualPropertyDidChangeForCustomTagTemplate(TagsStateDirector &,
-                                                                                        CustomTagTemplate *)
+                                                                                        CustomTagTemplate *tagTemplate)
 {
-    // Custom tags take their colour and symbol from their template: all redraw.
-    updateTagsInDocument();
+    if (m_tagCommands)
+        m_tagCommands->redrawTagsOfTemplate(tagTemplate);
 }
 
 void MainWindowController::controlTagEnabledStateDidChange()

@@ -81,6 +81,9 @@ public:
     void updateTagsInDocument();
     /// Removes every tag with one of the ids (both tags of a pair).
     void removeTagsWithIds(const QSet<QString> &tagIds);
+    /// Before reading or exporting: inverted pairs are turned round and local tags
+    /// without partner become global.
+    void prepareDocumentForSpeechOrExport();
     /// The editor's typing attributes from the text at the caret, or the settings'
     /// defaults for an empty text.
     void updateTextViewTypingAttributes();

@@ -123,13 +123,15 @@ QList<std::shared_ptr<ControlTag>> Editor::tags()
     return list;
 }
 
-QString Editor::shape()
+QString Editor::shape() { return shapeOf(text()); }
+
+QString shapeOf(const AttributedString &text)
 {
     QHash<QString, QChar> letters;
     QString out;
-    const QString &string = text().string();
+    const QString &string = text.string();
     for (qsizetype i = 0; i < string.size(); ++i) {
-        const auto tag = TagsAnalysis::controlTagAt(text(), uint64_t(i));
+        const auto tag = TagsAnalysis::controlTagAt(text, uint64_t(i));
         if (!tag) {
             out += string[i];
             continue;

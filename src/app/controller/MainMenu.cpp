@@ -103,6 +103,19 @@ void MainMenu::buildTagsMenu()
     QMenu *tags = addMenu(QStringLiteral("TagsMenuTitle"));
     addItem(tags, QStringLiteral("AutomaticallyInsertLanguageTagsMenuItemTitle"),
             QStringLiteral("automaticallyInsertLanguageTags:"), 30220);
+    tags->addSeparator();
+    // One item per tag class; each inserts a tag of its class (the item's data) at
+    // the caret, or a pair around the selection.
+    QMenu *insert = tags->addMenu(localized(QStringLiteral("InsertTagMenuTitle")));
+    insert->setObjectName(QStringLiteral("InsertTagMenu"));
+    for (const char *tagClass : {"ChapterTag", "SilenceTag", "RateTag", "VolumeTag", "TextModeTag", "VoiceTag",
+                                 "LanguageTag", "SkipTextTag"}) {
+        const QString name = QLatin1String(tagClass);
+        addItem(insert, QStringLiteral("Insert%1MenuItemTitle").arg(name), QStringLiteral("insertControlTag:"))
+            ->setData(name);
+    }
+    addItem(tags, QStringLiteral("TagsEnabledMenuItemTitle"), QStringLiteral("changeTagsEnabledState:"))
+        ->setCheckable(true);
 }
 
 void MainMenu::buildViewMenu()

@@ -7,7 +7,8 @@
 //
 // Menus, in order: File, Edit, Tags, View, Reading, Window, Help. The Tags menu
 // (the third) holds the item tagged 30220 after which the launch inserts the
-// insert-and-replace and remove-all-tags items.
+// insert-and-replace and remove-all-tags items, then the Insert Tag submenu (one
+// item per tag class) and the switch that enables or disables every tag.
 #include <QKeySequence>
 #include <QList>
 #include <QObject>

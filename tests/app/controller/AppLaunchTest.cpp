@@ -54,7 +54,8 @@ TEST(AppLaunchTest, LaunchMakesTheSharedDocumentControllerAndInsertsTheTagItemsO
 
     QMenu *tags = env.app().mainMenu()->menuAt(2);
     const QStringList expected = {QStringLiteral("automaticallyInsertLanguageTags:"),
-                                  QStringLiteral("showInsertAndReplaceTagsWindow:"), QStringLiteral("removeAllTags:")};
+                                  QStringLiteral("showInsertAndReplaceTagsWindow:"), QStringLiteral("removeAllTags:"),
+                                  QString(), QString(), QStringLiteral("changeTagsEnabledState:")};
     EXPECT_EQ(commandsOf(tags), expected);
     env.app().insertMenuItemsForTagsEditingIfNeeded();
     EXPECT_EQ(commandsOf(tags), expected) << "a second insertion adds nothing";
