@@ -494,11 +494,10 @@ void MainWindowController::textViewDidChangeSelection(platform::TextView &view)
 }
 
 void MainWindowController::textViewClickedOnCell(platform::TextView &, platform::TextAttachmentCell *cell,
-                                                 const QRectF &, uint64_t characterIndex)
+                                                 const QRectF &rect, uint64_t characterIndex)
 {
-    // The popover that shows the editor below the tag comes with the tag editors.
     if (m_tagCommands)
-        m_tagCommands->tagCellClicked(cell, characterIndex);
+        m_tagCommands->tagCellClicked(cell, characterIndex, rect);
 }
 
 // ---- Tag-aware editor

@@ -19,6 +19,7 @@
 #include "window/ControlTagFactory.h"
 #include "window/DocumentEditingTextView.h"
 #include "window/EditorTextChanges.h"
+#include "window/StandInTagEditor.h"
 #include "window/TagRangeCommands.h"
 
 #include <QAction>
@@ -170,7 +171,7 @@ void WindowTagCommands::openTagEditorAt(uint64_t location)
                                    location);
 }
 
-void WindowTagCommands::tagCellClicked(platform::TextAttachmentCell *cell, uint64_t)
+void WindowTagCommands::tagCellClicked(platform::TextAttachmentCell *cell, uint64_t, const QRectF &rect)
 {
     auto *attachment = cell ? dynamic_cast<ControlTag *>(cell->attachment()) : nullptr;
     const std::shared_ptr<ControlTag> tag = attachment ? attachment->weak_from_this().lock() : nullptr;
@@ -180,6 +181,9 @@ void WindowTagCommands::tagCellClicked(platform::TextAttachmentCell *cell, uint6
     editor->setSpeechControlTag(tag);
     editor->setDelegate(this);
     m_editors.insert(editor);
+    // The popover of the real editors comes with them.
+    if (auto *standIn = dynamic_cast<StandInTagEditor *>(editor))
+        standIn->popUp(m_textView.viewport(), rect);
 }
 
 void WindowTagCommands::tagEditingViewControllerNeedRemoveTagWithId(TagEditingViewController &, const QString &tagId)

@@ -25,6 +25,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QSet>
 #include <QString>
 
@@ -91,9 +92,10 @@ public:
 
     /// Opens the editor of the tag at `location` as a click on it does.
     void openTagEditorAt(uint64_t location);
-    /// A click on a tag's cell: gives the tag's editor the tag and makes this its
-    /// delegate. (The popover that shows the editor comes with the tag editors.)
-    void tagCellClicked(platform::TextAttachmentCell *cell, uint64_t location);
+    /// A click on a tag's cell at `rect` (the editor's viewport coordinates): gives
+    /// the tag's editor the tag and makes this its delegate; a stand-in editor
+    /// shows its menu below the tag.
+    void tagCellClicked(platform::TextAttachmentCell *cell, uint64_t location, const QRectF &rect);
     void tagEditingViewControllerNeedRemoveTagWithId(TagEditingViewController &editor, const QString &tagId) override;
     void tagEditingViewControllerNeedConvertTagToGlobal(TagEditingViewController &editor, bool toGlobal,
                                                         const QString &tagId) override;

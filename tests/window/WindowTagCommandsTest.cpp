@@ -20,6 +20,7 @@
 #include "tags/RateTag.h"
 #include "tags/SilenceTag.h"
 #include "tags/TagEditingViewController.h"
+#include "tags/TagEntity.h"
 #include "tags/TagsAnalysis.h"
 #include "tags/TagsStateDirector.h"
 #include "tags/VoiceTag.h"
@@ -27,6 +28,7 @@
 #include "window/ControlTagFactory.h"
 #include "window/DocumentEditingTextView.h"
 #include "window/MainWindowController.h"
+#include "window/StandInTagEditor.h"
 #include "window/WindowTagCommands.h"
 
 #include <QAbstractButton>
@@ -225,6 +227,101 @@ TEST_F(WindowTagCommandsTest, OnlyTagsWhoseValueIsChosenInTheEditorOpenItAfterIn
         ASSERT_NE(tagAt(0), nullptr);
         EXPECT_EQ(tagEditor->speechControlTag() == tagAt(0), opens);
     }
+}
+
+TEST_F(WindowTagCommandsTest, ADroppedPaletteEntryIsOneGlobalTagAtTheDropWhateverTheSelection)
+{
+    struct Case {
+        const char *name;
+        const ControlTagClass *tagClass;
+        TagValue value;
+        std::string expected;
+        bool opensEditor;
+    };
+    const Case cases[] = {
+        {"nominal: a rate entry keeps its value and opens its editor", &RateTag::staticTagClass(),
+         TagValue::fromReal(320), "one <Rate=A>two three", true},
+        {"nominal: a language entry opens no editor", &LanguageTag::staticTagClass(),
+         TagValue::fromString(QStringLiteral("de")), "one <Language=A>two three", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setText(AttributedString(QStringLiteral("one two three")));
+        editor->setSelectedRange(Range{4, 3}); // a selection never becomes a pair
+        TagEditingViewController *tagEditor =
+            TagEditingViewController::sharedEditor(c.tagClass->name() + QStringLiteral("EditingViewController"));
+        tagEditor->setSpeechControlTag(nullptr);
+        auto entity = std::make_shared<TagEntity>();
+        entity->setControlTagClass(c.tagClass);
+        entity->setTagValue(c.value);
+        window->tagsTextViewNeedsToAddControlTagEntity(*editor, entity);
+        EXPECT_EQ(shape(), c.expected);
+        const auto tag = tagAt(4);
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->controlTagValue(), c.value);
+        EXPECT_EQ(tagEditor->speechControlTag() == tag, c.opensEditor);
+        expectUndoable("one two three", c.expected, QStringLiteral("InsertTagActionName"));
+    }
+}
+
+TEST_F(WindowTagCommandsTest, TheStandInEditorsMenuRemovesAndConvertsTheTagItWasOpenedOn)
+{
+    StandInTagEditor standIn(QStringLiteral("RateTagEditingViewController"));
+    standIn.setDelegate(commands);
+    const auto rate = std::make_shared<RateTag>(300.0, ControlTagScopeGlobal);
+    const auto silence = std::make_shared<SilenceTag>(500);
+    setText(tagged({QStringLiteral("a "), rate, QStringLiteral("b "), silence}));
+
+    auto menuItems = [&](const std::shared_ptr<ControlTag> &tag) {
+        standIn.setSpeechControlTag(tag);
+        QMenu *menu = standIn.popUp(editor->viewport(), editor->rectForCharacterRange(Range{2, 1}));
+        QStringList names;
+        for (QAction *action : menu ? menu->actions() : QList<QAction *>())
+            names << action->objectName();
+        return names;
+    };
+    EXPECT_EQ(menuItems(silence).filter(QStringLiteral("convertScope")).size(), 0)
+        << "a silence tag has no other scope";
+    ASSERT_EQ(menuItems(rate).filter(QStringLiteral("convertScope")).size(), 1);
+    EXPECT_EQ(standIn.popover()->objectName(), QStringLiteral("StandInTagEditorMenu"));
+    standIn.popover()->findChild<QAction *>(QStringLiteral("convertScope"))->trigger();
+    EXPECT_EQ(shape(), "a <Rate+A><Rate-A>b <Silence=B>");
+
+    menuItems(tagAt(2));
+    standIn.popover()->findChild<QAction *>(QStringLiteral("convertScope"))->trigger();
+    EXPECT_EQ(shape(), "a <Rate=A>b <Silence=B>");
+
+    menuItems(tagAt(2));
+    standIn.popover()->findChild<QAction *>(QStringLiteral("removeTag"))->trigger();
+    EXPECT_EQ(shape(), "a b <Silence=A>");
+    standIn.removeTag(); // the tag is gone from the text: nothing more happens
+    EXPECT_EQ(shape(), "a b <Silence=A>");
+}
+
+TEST_F(WindowTagCommandsTest, AClickOnATagOpensTheStandInEditorBelowIt)
+{
+    TagEditingViewController::setFactory(&StandInTagEditor::make);
+    auto *standIn = dynamic_cast<StandInTagEditor *>(
+        TagEditingViewController::sharedEditor(QStringLiteral("VolumeTagEditingViewController")));
+    if (!standIn)
+        GTEST_SKIP() << "this process made the shared editors before the factory was set";
+    const auto volume = std::make_shared<VolumeTag>(0.5, ControlTagScopeGlobal);
+    setText(tagged({QStringLiteral("loud "), volume, QStringLiteral("quiet")}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    const QRectF rect = editor->rectForCharacterRange(Range{5, 1});
+    // The click as the editor reports it (the badge's width depends on its artwork).
+    editor->clickedOnAttachment(volume->attachmentCell(), rect, 5);
+    EXPECT_EQ(standIn->speechControlTag(), volume);
+    EXPECT_EQ(standIn->delegate(), commands);
+    ASSERT_NE(standIn->popover(), nullptr);
+    auto *menu = qobject_cast<QMenu *>(standIn->popover());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_GE(menu->geometry().top(), editor->viewport()->mapToGlobal(rect.bottomLeft().toPoint()).y() - 1)
+        << "below the tag";
+    menu->findChild<QAction *>(QStringLiteral("removeTag"))->trigger();
+    EXPECT_EQ(shape(), "loud quiet");
+    menu->close();
 }
 
 TEST_F(WindowTagCommandsTest, TheEditorRemovesATagWithItsPartner)

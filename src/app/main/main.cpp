@@ -5,7 +5,9 @@
 #include "platform/foundation/Localization.h"
 #include "preferences/SettingsWindowController.h"
 #include "tags/ControlTagImagesManager.h"
+#include "tags/TagEditingViewController.h"
 #include "window/MainWindowController.h"
+#include "window/StandInTagEditor.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -36,6 +38,8 @@ void installWindowsOfOtherParts(orvane::AppController &controller)
     hooks.showPreferences = [preferences](QObject *) { preferences()->showWindow(); };
     hooks.preferencesWindow = [preferences]() -> QWidget * { return preferences()->window(); };
     hooks.preferencesWindowIdentifier = SettingsWindowController::windowNibName();
+    // A click on a tag shows a small menu of its commands until the tag editors come.
+    orvane::TagEditingViewController::setFactory(&orvane::StandInTagEditor::make);
 }
 
 } // namespace
