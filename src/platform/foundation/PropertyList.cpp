@@ -17,10 +17,9 @@ namespace orvane::platform {
 
 namespace {
 
-const QString errorDomain = QStringLiteral("PropertyListErrorDomain");
-void fail(Error *error, int code, const QString &text)
+void fail(Error *error, PropertyList::ErrorCode code, const QString &text)
 {
-    setError(error, Error(errorDomain, code, text));
+    setError(error, Error(PropertyList::ErrorDomain, code, text));
 }
 
 } // namespace
@@ -206,30 +205,37 @@ bool PropertyList::contains(const QString &key) const
 std::optional<PropertyList> PropertyList::fromBytes(const QByteArray &bytes, Format *detectedFormat, Error *error)
 {
     if (bytes.isEmpty()) {
-        fail(error, 1, QStringLiteral("The property list is empty."));
+        fail(error, ErrorEmpty, QStringLiteral("The property list is empty."));
         return std::nullopt;
     }
     if (bytes.size() > maxInputSize) {
-        fail(error, 2, QStringLiteral("The property list is too large."));
+        fail(error, ErrorTooLarge, QStringLiteral("The property list is larger than %1 MB.").arg(maxInputSize >> 20));
         return std::nullopt;
     }
     const bool binary = bytes.startsWith("bplist00");
     std::optional<PropertyList> result;
     QString why;
+    bool overLimits = false;
     if (binary) {
         // The binary reader follows references, so the shape of the input
         // (cycles, depth, values counted with shared objects expanded) is checked first.
-        if (!PropertyListScan::binaryShapeOk(bytes, maxDepth, maxNodes)) {
-            fail(error, 3, QStringLiteral("The property list is malformed, nested too deeply or too large."));
-            return std::nullopt;
-        }
-        result = BinaryPropertyList::read(bytes);
+        if (PropertyListScan::binaryShapeOk(bytes, maxDepth, maxNodes, &overLimits))
+            result = BinaryPropertyList::read(bytes);
+        else if (!overLimits)
+            why = QStringLiteral("malformed");
     } else {
-        result = XmlPropertyList::read(bytes, &why);
+        result = XmlPropertyList::read(bytes, &why, &overLimits);
+    }
+    if (!result && overLimits) {
+        fail(error, ErrorOverLimits,
+             QStringLiteral("The property list holds more than %1 values or is nested more than %2 levels deep.")
+                 .arg(maxNodes)
+                 .arg(maxDepth));
+        return std::nullopt;
     }
     if (!result) {
-        fail(error, 4, why.isEmpty() ? QStringLiteral("The property list could not be read.")
-                                     : QStringLiteral("The property list could not be read: %1.").arg(why));
+        fail(error, ErrorUnreadable, why.isEmpty() ? QStringLiteral("The property list could not be read.")
+                                                   : QStringLiteral("The property list could not be read: %1.").arg(why));
         return std::nullopt;
     }
     if (detectedFormat)
@@ -242,7 +248,7 @@ std::optional<QByteArray> PropertyList::toBytes(Format format, Error *error) con
     QString why;
     auto bytes = format == Format::Binary ? BinaryPropertyList::write(*this, &why) : XmlPropertyList::write(*this, &why);
     if (!bytes)
-        fail(error, 5, QStringLiteral("The property list could not be written: %1.").arg(why));
+        fail(error, ErrorNotWritable, QStringLiteral("The property list could not be written: %1.").arg(why));
     return bytes;
 }
 
@@ -250,11 +256,11 @@ std::optional<PropertyList> PropertyList::readFile(const QString &path, Format *
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(error, 6, QStringLiteral("The file “%1” could not be opened: %2").arg(path, file.errorString()));
+        fail(error, ErrorCannotOpen, QStringLiteral("The file “%1” could not be opened: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
     if (file.size() > maxInputSize) {
-        fail(error, 2, QStringLiteral("The property list is too large."));
+        fail(error, ErrorTooLarge, QStringLiteral("The property list is larger than %1 MB.").arg(maxInputSize >> 20));
         return std::nullopt;
     }
     const QByteArray bytes = file.read(maxInputSize + 1);
@@ -268,7 +274,7 @@ bool PropertyList::writeFile(const QString &path, Format format, Error *error) c
         return false;
     QString failure;
     if (!AtomicFile::write(path, *bytes, &failure)) {
-        fail(error, 7, QStringLiteral("The file “%1” could not be written: %2").arg(path, failure));
+        fail(error, ErrorCannotWrite, QStringLiteral("The file “%1” could not be written: %2").arg(path, failure));
         return false;
     }
     return true;

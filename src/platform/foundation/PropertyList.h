@@ -44,6 +44,18 @@ public:
     static constexpr int maxDepth = 256;
     static constexpr qint64 maxNodes = 2 * 1024 * 1024;
 
+    /// The domain of the errors of reading and writing, and their codes.
+    static inline const QString ErrorDomain = QStringLiteral("PropertyListErrorDomain");
+    enum ErrorCode {
+        ErrorEmpty = 1,
+        ErrorTooLarge = 2, // more than maxInputSize bytes
+        ErrorOverLimits = 3, // more than maxNodes values or nesting deeper than maxDepth
+        ErrorUnreadable = 4, // not a property list, or a malformed one
+        ErrorNotWritable = 5, // a value the files cannot hold
+        ErrorCannotOpen = 6,
+        ErrorCannotWrite = 7,
+    };
+
     /// The none value (Type::None); it is not a property-list value and cannot be written.
     PropertyList() = default;
 

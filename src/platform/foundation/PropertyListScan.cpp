@@ -52,6 +52,8 @@ public:
         return visit(root, 1);
     }
 
+    bool overLimits() const { return m_overLimits; }
+
 private:
     enum State : uchar { Unvisited, Visiting, Done };
 
@@ -100,8 +102,10 @@ private:
 
     bool visit(quint64 index, int depth)
     {
-        if (depth > m_maxDepth)
+        if (depth > m_maxDepth) {
+            m_overLimits = true;
             return false;
+        }
         if (m_state[qsizetype(index)] == Visiting)
             return false; // a reference cycle
         if (m_state[qsizetype(index)] == Done)
@@ -126,8 +130,10 @@ private:
                 if (kind == 0xD && i < count && !keyOk(child))
                     return false;
                 nodes += m_expanded[qsizetype(child)];
-                if (nodes > m_maxNodes)
+                if (nodes > m_maxNodes) {
+                    m_overLimits = true;
                     return false;
+                }
             }
         }
         m_expanded[qsizetype(index)] = nodes;
@@ -147,13 +153,18 @@ private:
     quint64 m_count = 0;
     QList<State> m_state;
     QList<qint64> m_expanded;
+    bool m_overLimits = false;
 };
 
 } // namespace
 
-bool PropertyListScan::binaryShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes)
+bool PropertyListScan::binaryShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes, bool *overLimits)
 {
-    return BinaryScan(bytes, maxDepth, maxNodes).run();
+    BinaryScan scan(bytes, maxDepth, maxNodes);
+    const bool ok = scan.run();
+    if (overLimits)
+        *overLimits = scan.overLimits();
+    return ok;
 }
 
 } // namespace orvane::platform

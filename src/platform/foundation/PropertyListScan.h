@@ -14,7 +14,8 @@ public:
     /// references are in bounds, with no reference cycle, no nesting deeper than
     /// maxDepth, at most maxNodes values once shared objects are expanded, and no
     /// dictionary key with a NUL character (such a key could not be written back).
-    static bool binaryShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes);
+    /// `overLimits` tells whether a refusal was for the depth or the value count.
+    static bool binaryShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes, bool *overLimits = nullptr);
 };
 
 } // namespace orvane::platform

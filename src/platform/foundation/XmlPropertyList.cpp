@@ -333,11 +333,13 @@ class XmlPropertyList::Reader
 public:
     explicit Reader(const QByteArray &bytes) : m_p(bytes.constData()), m_n(bytes.size()) {}
 
-    std::optional<PropertyList> run(QString *why)
+    std::optional<PropertyList> run(QString *why, bool *overLimits)
     {
         auto value = parse();
         if (!value && why)
             *why = m_why;
+        if (overLimits)
+            *overLimits = m_overLimits;
         return value;
     }
 
@@ -622,6 +624,7 @@ private:
         }
         if (++m_nodes > PropertyList::maxNodes) {
             m_why = QStringLiteral("too many values");
+            m_overLimits = true;
             return false;
         }
         if (name == "array" || name == "dict") {
@@ -630,6 +633,7 @@ private:
                 return place(kind == Frame::Array ? PropertyList::fromArray({}) : PropertyList::fromDictionary({}));
             if (++m_depth > PropertyList::maxDepth + 1) {
                 m_why = QStringLiteral("nesting too deep");
+                m_overLimits = true;
                 return false;
             }
             m_stack.emplace_back(kind);
@@ -746,6 +750,7 @@ private:
     std::vector<Frame> m_stack;
     std::optional<PropertyList> m_root;
     bool m_sawPlist = false;
+    bool m_overLimits = false;
     int m_depth = 0;
     qint64 m_nodes = 0;
 };
@@ -756,9 +761,9 @@ std::optional<QByteArray> XmlPropertyList::write(const PropertyList &value, QStr
     return Writer(why ? why : &reason).run(value);
 }
 
-std::optional<PropertyList> XmlPropertyList::read(const QByteArray &bytes, QString *why)
+std::optional<PropertyList> XmlPropertyList::read(const QByteArray &bytes, QString *why, bool *overLimits)
 {
-    return Reader(bytes).run(why);
+    return Reader(bytes).run(why, overLimits);
 }
 
 } // namespace orvane::platform

@@ -30,8 +30,9 @@ public:
     /// outside the years 1 to 9999, nesting deeper than PropertyList::maxDepth).
     static std::optional<QByteArray> write(const PropertyList &value, QString *why);
     /// The value of the bytes; empty optional with the reason in `why` when they
-    /// are not a well-formed XML property list within the limits.
-    static std::optional<PropertyList> read(const QByteArray &bytes, QString *why);
+    /// are not a well-formed XML property list within the limits (`overLimits`
+    /// then tells whether the depth or the value count was passed).
+    static std::optional<PropertyList> read(const QByteArray &bytes, QString *why, bool *overLimits = nullptr);
 
     /// The date of an XML date text ("2001-01-01T00:00:00Z"; the month and the
     /// parts after it may be left out), or an invalid QDateTime.
