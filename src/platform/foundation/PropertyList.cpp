@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "BinaryPropertyList.h"
+#include "BoundedRead.h"
 #include "PropertyListScan.h"
 #include "XmlPropertyList.h"
 
@@ -259,12 +260,16 @@ std::optional<PropertyList> PropertyList::readFile(const QString &path, Format *
         fail(error, ErrorCannotOpen, QStringLiteral("The file “%1” could not be opened: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
-    if (file.size() > maxInputSize) {
-        fail(error, ErrorTooLarge, QStringLiteral("The property list is larger than %1 MB.").arg(maxInputSize >> 20));
+    BoundedRead::Failure failure;
+    const auto bytes = file.size() > maxInputSize ? std::nullopt : BoundedRead::readAll(file, maxInputSize, &failure);
+    if (!bytes) {
+        if (file.size() > maxInputSize || failure == BoundedRead::Failure::TooLarge)
+            fail(error, ErrorTooLarge, QStringLiteral("The property list is larger than %1 MB.").arg(maxInputSize >> 20));
+        else
+            fail(error, ErrorCannotOpen, QStringLiteral("The file “%1” could not be read: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(maxInputSize + 1);
-    return fromBytes(bytes, detectedFormat, error);
+    return fromBytes(*bytes, detectedFormat, error);
 }
 
 bool PropertyList::writeFile(const QString &path, Format format, Error *error) const

@@ -5,6 +5,7 @@
 #include "RtfReader.h"
 #include "RtfdPackage.h"
 #include "TextFormatError.h"
+#include "platform/foundation/BoundedRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -108,7 +109,15 @@ std::optional<AttributedString> AttributedStringReader::readFile(const QString &
                                               QStringLiteral("The file could not be read.")));
         return std::nullopt;
     }
-    return read(file.read(MaxFileSize), format, documentAttributes, error);
+    BoundedRead::Failure failure;
+    const auto bytes = BoundedRead::readAll(file, MaxFileSize, &failure);
+    if (!bytes) {
+        setError(error, TextFormatError::make(failure == BoundedRead::Failure::TooLarge ? TextFormatError::TooLarge
+                                                                                        : TextFormatError::FileError,
+                                              QStringLiteral("The file could not be read.")));
+        return std::nullopt;
+    }
+    return read(*bytes, format, documentAttributes, error);
 }
 
 } // namespace orvane::platform
