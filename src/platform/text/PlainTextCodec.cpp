@@ -134,10 +134,24 @@ QString PlainTextCodec::decodeHead(const QByteArray &data, qsizetype maxBytes)
 {
     qsizetype mark = 0;
     const Encoding encoding = detectEncoding(data, &mark);
-    // Whole code units only (a multiple of 4 suits every encoding); a UTF-8
-    // sequence cut at the end only costs its last character.
-    const qsizetype length = std::min(data.size() - mark, maxBytes / 4 * 4);
-    return decodeAs(encoding, QByteArrayView(data).sliced(mark, length));
+    // Whole characters only, so that the head is the beginning of the text: a
+    // multiple of 4 bytes keeps UTF-16 and UTF-32 units whole, then a cut UTF-8
+    // sequence or surrogate pair is left out.
+    const QByteArrayView text = QByteArrayView(data).sliced(mark);
+    qsizetype length = std::min(text.size(), maxBytes / 4 * 4);
+    if (length < text.size()) {
+        if (encoding == Encoding::Utf8) {
+            for (int back = 0; back < 3 && length > 0 && (uchar(text[length]) & 0xC0) == 0x80; ++back)
+                --length;
+        } else if (encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE) {
+            const qsizetype last = length - 2;
+            const char16_t unit = encoding == Encoding::Utf16LE ? char16_t(uchar(text[last]) | uchar(text[last + 1]) << 8)
+                                                                : char16_t(uchar(text[last]) << 8 | uchar(text[last + 1]));
+            if (length >= 2 && QChar::isHighSurrogate(unit))
+                length -= 2;
+        }
+    }
+    return decodeAs(encoding, text.first(length));
 }
 
 QByteArray PlainTextCodec::encodeUtf8(const QString &text) { return text.toUtf8(); }

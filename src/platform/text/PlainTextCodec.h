@@ -17,8 +17,9 @@ public:
     /// The encoding decode() takes for `data`; `markLength` receives the length
     /// of its byte-order mark (0 without one).
     static Encoding detectEncoding(const QByteArray &data, qsizetype *markLength = nullptr);
-    /// The beginning of the text of `data`, about `maxBytes` bytes of it after the
-    /// mark, decoded in the encoding of the whole (for recognising a format).
+    /// The beginning of the text of `data`, at most `maxBytes` bytes of it after
+    /// the mark, decoded in the encoding of the whole and cut between characters
+    /// (for recognising a format).
     static QString decodeHead(const QByteArray &data, qsizetype maxBytes);
     /// UTF-8 without a byte-order mark.
     static QByteArray encodeUtf8(const QString &text);
