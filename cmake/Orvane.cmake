@@ -31,9 +31,13 @@ function(orvane_test target)
       ORVANE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
       ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${_main} GTest::gtest GTest::gmock)
+  set(_environment "QT_QPA_PLATFORM=offscreen")
+  if(ORVANE_SANITIZE)
+    list(APPEND _environment ${ORVANE_SANITIZER_ENVIRONMENT})
+  endif()
   gtest_discover_tests(${target}
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES ENVIRONMENT "${_environment}" LABELS "${ARG_LABELS}")
 endfunction()
 
 # orvane_benchmark(<target> <sources...> LIBS deps...)
@@ -50,7 +54,7 @@ endfunction()
 function(orvane_fuzzer target)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/fuzz)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY ORVANE_FUZZERS ${target})

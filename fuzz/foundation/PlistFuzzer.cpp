@@ -1,25 +1,35 @@
 // Property-list reading must never crash or run away on arbitrary bytes; what it
-// reads must write back and read again to the same value.
+// reads must write back and read again, and from then on keep its bytes: the
+// second writing of each form equals the first (a value either form cannot hold
+// exactly, such as a lone surrogate or a fraction of a second in XML, settles
+// at the first writing).
 #include "platform/foundation/PropertyList.h"
-
-#include <cstdint>
-#include <cstdlib>
+#include "support/FuzzSupport.h"
 
 using orvane::platform::PropertyList;
 
+namespace {
+
+void settles(const PropertyList &value, PropertyList::Format format)
+{
+    const auto first = value.toBytes(format);
+    if (!first)
+        return; // a date beyond the years the XML form holds, a NUL character …
+    const auto again = PropertyList::fromBytes(*first);
+    ORVANE_FUZZ_CHECK(again);
+    const auto second = again->toBytes(format);
+    ORVANE_FUZZ_CHECK(second && *second == *first);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const auto value = PropertyList::fromBytes(bytes);
+    const auto value = PropertyList::fromBytes(orvane::fuzz::bytes(data, size));
     if (!value)
         return 0;
     value->toVariant();
-    if (const auto binary = value->toBinary()) {
-        const auto again = PropertyList::fromBytes(*binary);
-        // NaN never equals itself, so only the presence is checked.
-        if (!again)
-            std::abort();
-    }
-    value->toXml();
+    settles(*value, PropertyList::Format::Binary);
+    settles(*value, PropertyList::Format::Xml);
     return 0;
 }

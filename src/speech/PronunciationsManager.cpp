@@ -2,6 +2,8 @@
 
 #include "PronunciationImportMerge.h"
 #include "app/SettingsController.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -43,9 +45,29 @@ bool canNameFile(const QString &code)
            !code.contains(QLatin1Char('/')) && !code.contains(QChar(0));
 }
 
-Error importError(PronunciationsError code)
+// An import error with a text for the user; `cause`, the property-list error
+// behind an unreadable file, gives its reason.
+Error importError(PronunciationsError code, const QUrl &fileUrl, const Error &cause = {})
 {
-    return Error(PronunciationsManager::ErrorDomain, code, QString());
+    QString key;
+    switch (code) {
+    case PronunciationsErrorIncorrectLanguage:
+        key = QStringLiteral("PronunciationsErrorIncorrectLanguage");
+        break;
+    case PronunciationsErrorCannotReadFile: {
+        const bool overLimits = cause.domain == PropertyList::ErrorDomain
+            && (cause.code == PropertyList::ErrorTooLarge || cause.code == PropertyList::ErrorOverLimits);
+        key = overLimits ? QStringLiteral("PronunciationsErrorFileOverLimits")
+                         : QStringLiteral("PronunciationsErrorCannotReadFile");
+        break;
+    }
+    case PronunciationsErrorImportCancelled:
+        key = QStringLiteral("PronunciationsErrorImportCancelled");
+        break;
+    }
+    const QString name = fileUrl.fileName().isEmpty() ? fileUrl.toDisplayString() : fileUrl.fileName();
+    return Error(PronunciationsManager::ErrorDomain, code, platform::formatString(platform::localized(key), {name}),
+                 cause.description);
 }
 
 } // namespace
@@ -177,15 +199,17 @@ bool PronunciationsManager::importPronunciationsForLanguageCode(const QString &l
     // Only regular files are read: a pipe or a device could block or never end.
     const QString path = fileUrl.isLocalFile() ? fileUrl.toLocalFile() : QString();
     const bool readable = !path.isEmpty() && QFileInfo(path).isFile();
-    const std::optional<PropertyList> plist = readable ? PropertyList::readFile(path) : std::nullopt;
+    Error readError;
+    const std::optional<PropertyList> plist = readable ? PropertyList::readFile(path, nullptr, &readError)
+                                                       : std::nullopt;
     // Only a dictionary can be a dictionary file; anything else is unreadable.
     if (!plist || !plist->isDictionary()) {
-        platform::setError(error, importError(PronunciationsErrorCannotReadFile));
+        platform::setError(error, importError(PronunciationsErrorCannotReadFile, fileUrl, readError));
         return false;
     }
     const PropertyList fileLanguage = plist->value(DictionaryLanguageCodeKey);
     if (!fileLanguage.isString() || fileLanguage.toString() != languageCode) {
-        platform::setError(error, importError(PronunciationsErrorIncorrectLanguage));
+        platform::setError(error, importError(PronunciationsErrorIncorrectLanguage, fileUrl));
         return false;
     }
 
@@ -214,7 +238,7 @@ bool PronunciationsManager::importPronunciationsForLanguageCode(const QString &l
                            : PronunciationsImportConflictActionSkip;
         }
         if (*action == PronunciationsImportConflictActionCancel) {
-            platform::setError(error, importError(PronunciationsErrorImportCancelled));
+            platform::setError(error, importError(PronunciationsErrorImportCancelled, fileUrl));
             return false;
         }
         if (*action == PronunciationsImportConflictActionReplace)

@@ -352,7 +352,8 @@ TEST_F(PronunciationsManagerTest, ConflictsAskTheDelegateOnce)
         EXPECT_EQ(delegate.askedUrl, url);
         EXPECT_EQ(stored("en"), row.expected) << row.answer;
         if (!row.succeeds) {
-            EXPECT_EQ(error, Error("PronunciationsErrorDomain", 40043, QString()));
+            EXPECT_EQ(error.domain, "PronunciationsErrorDomain");
+            EXPECT_EQ(error.code, 40043);
             EXPECT_TRUE(m_posted.empty());
             EXPECT_TRUE(m_manager->unsavedLanguageCodes().isEmpty());
         }
@@ -402,6 +403,7 @@ TEST_F(PronunciationsManagerTest, HostileAndWrongFilesGiveTheImportErrors)
         const char *name;
         QUrl url;
         int64_t code;
+        bool overLimits = false;
     } rows[] = {
         {"missing file", QUrl::fromLocalFile(m_dir.filePath("none.ovdic")), 40042},
         {"folder", QUrl::fromLocalFile(m_dir.filePath("folder.ovdic")), 40042},
@@ -410,7 +412,11 @@ TEST_F(PronunciationsManagerTest, HostileAndWrongFilesGiveTheImportErrors)
         {"empty file", writeBytes("empty.ovdic", {}), 40042},
         {"garbage", writeBytes("garbage.ovdic", "\x00\x01\x02garbage<plist>"), 40042},
         {"truncated binary", writeBytes("bin.ovdic", binaryHeader), 40042},
-        {"deep nesting", writeBytes("deep.ovdic", "<?xml version=\"1.0\"?><plist>" + deep), 40042},
+        {"deep nesting", writeBytes("deep.ovdic", "<?xml version=\"1.0\"?><plist>" + deep), 40042, true},
+        {"more values than a property list may hold",
+         writeBytes("many.ovdic", "<plist><dict><key>LanguageCode</key><string>en</string><key>Pronunciations</key><array>"
+                                      + QByteArray("<dict/>").repeated(PropertyList::maxNodes) + "</array></dict></plist>"),
+         40042, true},
         {"array root", writeFile("array.ovdic", QVariantList{"en"}), 40042},
         {"other language", writeFile("de.ovdic", dictionaryFile("de", {entry("a", "x")})), 40041},
         {"no language", writeFile("nolang.ovdic", QVariantMap{{"Pronunciations", QVariantList{}}}), 40041},
@@ -420,7 +426,11 @@ TEST_F(PronunciationsManagerTest, HostileAndWrongFilesGiveTheImportErrors)
     for (const auto &row : rows) {
         Error error;
         EXPECT_FALSE(m_manager->importPronunciationsForLanguageCode("en", row.url, &error)) << row.name;
-        EXPECT_EQ(error, Error("PronunciationsErrorDomain", row.code, QString())) << row.name;
+        EXPECT_EQ(error.domain, "PronunciationsErrorDomain") << row.name;
+        EXPECT_EQ(error.code, row.code) << row.name;
+        // A text the user can act on, naming the file; never "Unknown error".
+        EXPECT_TRUE(error.description.contains(row.url.fileName())) << row.name << ": " << error.toString().toStdString();
+        EXPECT_EQ(error.description.contains("too large"), row.overLimits) << row.name << ": " << error.description.toStdString();
         EXPECT_FALSE(m_manager->importPronunciationsForLanguageCode("en", row.url)) << row.name; // no error argument
     }
     EXPECT_EQ(stored("en"), QStringList{"a=1"});

@@ -78,8 +78,16 @@ public:
     /// True for booleans, integers and doubles (the platform's numbers).
     bool isNumber() const;
 
-    /// The value as T, or null when it holds another type.
-    template <class T> const T *get() const { return std::get_if<T>(&m_value); }
+    /// The value as T, or null when it holds another type. The pointer points into
+    /// this object; on a temporary (an attribute just looked up) the value comes
+    /// back as a copy instead, so no pointer can outlive the object it points into.
+    template <class T> const T *get() const & { return std::get_if<T>(&m_value); }
+    template <class T> std::optional<T> get() const &&
+    {
+        if (const T *value = std::get_if<T>(&m_value))
+            return *value;
+        return std::nullopt;
+    }
 
     /// Numbers as integer (doubles truncated, booleans 0/1); `fallback` otherwise.
     int64_t toInt(int64_t fallback = 0) const;
@@ -87,14 +95,23 @@ public:
     bool toBool(bool fallback = false) const;
     /// A string, or a link's text; empty otherwise.
     QString toString() const;
-    const Color *color() const { return get<Color>(); }
-    const FontDescriptor *font() const { return get<FontDescriptor>(); }
-    const orvane::platform::ParagraphStyle *paragraphStyle() const { return get<orvane::platform::ParagraphStyle>(); }
-    const orvane::platform::Shadow *shadow() const { return get<orvane::platform::Shadow>(); }
+    /// The typed getters, as get<T>(): a pointer into an object that stays, a copy from a temporary.
+    const Color *color() const & { return get<Color>(); }
+    std::optional<Color> color() const && { return std::move(*this).get<Color>(); }
+    const FontDescriptor *font() const & { return get<FontDescriptor>(); }
+    std::optional<FontDescriptor> font() const && { return std::move(*this).get<FontDescriptor>(); }
+    const orvane::platform::ParagraphStyle *paragraphStyle() const & { return get<orvane::platform::ParagraphStyle>(); }
+    std::optional<orvane::platform::ParagraphStyle> paragraphStyle() const &&
+    {
+        return std::move(*this).get<orvane::platform::ParagraphStyle>();
+    }
+    const orvane::platform::Shadow *shadow() const & { return get<orvane::platform::Shadow>(); }
+    std::optional<orvane::platform::Shadow> shadow() const && { return std::move(*this).get<orvane::platform::Shadow>(); }
     /// The attachment object, or null.
     std::shared_ptr<TextAttachment> attachment() const;
 
-    const Variant &variant() const { return m_value; }
+    const Variant &variant() const & { return m_value; }
+    Variant variant() const && { return m_value; }
 
     /// Numbers compare by value across bool/integer/double, attachments by identity,
     /// everything else by value.

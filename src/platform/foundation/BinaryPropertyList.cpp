@@ -19,7 +19,8 @@ namespace {
 constexpr qint64 unixSecondsAt2001 = 978307200;
 constexpr qsizetype headerSize = 8;
 constexpr qsizetype trailerSize = 32;
-// About ±3 million years: far beyond any real date, small enough to stay exact in milliseconds.
+// About ±3 million years: far beyond any real date, small enough to stay exact
+// in milliseconds. Both the writer and the reader keep to it.
 constexpr double maxDateSeconds = 1e14;
 
 enum Marker : uchar {
@@ -173,8 +174,12 @@ private:
                 slot = add({Kind::Bool, &value});
             return slot;
         }
-        case PropertyList::Type::Integer:
-            return unique(m_integers, std::get<PropertyList::Integer>(v).bits, {Kind::Integer, &value});
+        case PropertyList::Type::Integer: {
+            // An unsigned value above the signed range has a form of its own.
+            const auto &integer = std::get<PropertyList::Integer>(v);
+            const bool wide = integer.isUnsigned && integer.bits > quint64(std::numeric_limits<qint64>::max());
+            return unique(wide ? m_wideIntegers : m_integers, integer.bits, {Kind::Integer, &value});
+        }
         case PropertyList::Type::Real:
             return unique(m_reals, realBits(std::get<double>(v)), {Kind::Real, &value});
         case PropertyList::Type::Date: {
@@ -184,11 +189,11 @@ private:
                 --sec;
                 rest += 1000;
             }
-            if (sec < std::numeric_limits<int32_t>::min() || sec > std::numeric_limits<int32_t>::max())
+            if (std::fabs(double(sec)) > maxDateSeconds)
                 return refuse(QStringLiteral("a date is outside the range the files can hold"));
             // Seconds plus microseconds, summed as doubles the way the files have always had them.
             Object object{Kind::Date, &value};
-            object.date = double(int32_t(sec)) + double(int32_t(rest * 1000)) / 1000000;
+            object.date = double(sec) + double(rest * 1000) / 1000000;
             return unique(m_dates, realBits(object.date), object);
         }
         case PropertyList::Type::String: {
@@ -333,7 +338,14 @@ private:
             m_out.push_back(char(object.value->toBool() ? MarkerTrue : MarkerFalse));
             break;
         case Kind::Integer:
-            appendInteger(object.value->toUnsigned());
+            if (object.value->isUnsigned() && object.value->toUnsigned() > quint64(std::numeric_limits<qint64>::max())) {
+                // Eight bytes are read as signed, so the value takes the 16-byte form.
+                m_out.push_back(char(MarkerInteger | 4));
+                appendBigEndian(0, 8);
+                appendBigEndian(object.value->toUnsigned(), 8);
+            } else {
+                appendInteger(object.value->toUnsigned());
+            }
             break;
         case Kind::Real:
             appendReal(object.value->toReal());
@@ -400,7 +412,7 @@ private:
     std::vector<Object> m_objects;
     std::vector<quint64> m_refs;
     qint64 m_bools[2] = {-1, -1};
-    QHash<quint64, qint64> m_integers, m_reals, m_dates, m_uids;
+    QHash<quint64, qint64> m_integers, m_wideIntegers, m_reals, m_dates, m_uids;
     static constexpr quint64 maxDenseUid = 1 << 22;
     std::vector<qint64> m_denseUids;
     QHash<HashedString, qint64> m_strings, m_keys;
@@ -500,10 +512,21 @@ private:
             if (low > 4 || quint64(1) << low > available)
                 return false;
             const int size = 1 << low;
-            // A 16-byte integer keeps its value in the low 8 bytes.
-            const quint64 bits = size == 16 ? readBigEndian(m_data + offset + 9, 8)
-                                            : readBigEndian(m_data + offset + 1, size);
-            out.m_value = PropertyList::Integer{bits, false};
+            if (size == 16) {
+                // A signed 128-bit number: the unsigned values above the signed
+                // 64-bit range, or a negative one sign-extended. Others cannot be held.
+                const quint64 high = readBigEndian(m_data + offset + 1, 8);
+                const quint64 bits = readBigEndian(m_data + offset + 9, 8);
+                const bool negative = bits >> 63;
+                if (high == 0)
+                    out.m_value = PropertyList::Integer{bits, negative};
+                else if (high == ~quint64(0) && negative)
+                    out.m_value = PropertyList::Integer{bits, false};
+                else
+                    return false;
+                return true;
+            }
+            out.m_value = PropertyList::Integer{readBigEndian(m_data + offset + 1, size), false};
             return true;
         }
         case MarkerReal:
@@ -582,10 +605,14 @@ private:
             return false;
         // Whole seconds, then the fraction rounded to whole microseconds (the
         // files' precision; truncating it lost a millisecond to the double's
-        // error) and truncated to milliseconds, both toward zero.
+        // error) and truncated to milliseconds, both toward zero. More than
+        // about 270 years from 2001 a double no longer holds microseconds: there
+        // the fraction is rounded to the nearest millisecond.
         const double whole = std::trunc(seconds);
-        const qint64 micro = std::llround(std::fabs(seconds - whole) * 1000000);
-        const qint64 ms = (unixSecondsAt2001 + qint64(whole)) * 1000 + (seconds < 0 ? -(micro / 1000) : micro / 1000);
+        const double fraction = std::fabs(seconds - whole);
+        const double step = std::nextafter(std::fabs(seconds), HUGE_VAL) - std::fabs(seconds);
+        const qint64 milli = step > 1e-6 ? std::llround(fraction * 1000) : std::llround(fraction * 1000000) / 1000;
+        const qint64 ms = (unixSecondsAt2001 + qint64(whole)) * 1000 + (seconds < 0 ? -milli : milli);
         out.m_value = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
         return true;
     }

@@ -4,7 +4,8 @@
 //
 // The writer lays the objects out as libplist does (depth-first, a dictionary's
 // key before its value, equal strings, keys, numbers, dates and UIDs written
-// once, integers and sizes in the fewest of 1, 2, 4 or 8 bytes, reals that a
+// once, integers and sizes in the fewest of 1, 2, 4 or 8 bytes (16 for unsigned
+// integers above the signed range, as other writers have them), reals that a
 // float holds exactly as floats), so archives written earlier keep their bytes.
 // It runs in time linear in the number of values.
 //
@@ -26,7 +27,7 @@ class BinaryPropertyList
 public:
     /// The bytes of value; empty optional with the reason in `why` when the value
     /// cannot be written (a none value, a NUL character in a string, a date
-    /// outside the 32-bit seconds range, nesting deeper than PropertyList::maxDepth).
+    /// millions of years away, nesting deeper than PropertyList::maxDepth).
     static std::optional<QByteArray> write(const PropertyList &value, QString *why);
     /// The value of bytes already accepted by PropertyListScan::binaryShapeOk;
     /// empty optional when an object is malformed.

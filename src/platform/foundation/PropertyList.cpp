@@ -2,12 +2,12 @@
 
 #include "AtomicFile.h"
 #include "BinaryPropertyList.h"
+#include "BoundedRead.h"
 #include "PropertyListScan.h"
+#include "XmlPropertyList.h"
 
 #include <QFile>
 #include <QTimeZone>
-
-#include <plist/plist.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -18,211 +18,9 @@ namespace orvane::platform {
 
 namespace {
 
-const QString errorDomain = QStringLiteral("PropertyListErrorDomain");
-constexpr qint64 unixSecondsAt2001 = 978307200;
-
-void fail(Error *error, int code, const QString &text)
+void fail(Error *error, PropertyList::ErrorCode code, const QString &text)
 {
-    setError(error, Error(errorDomain, code, text));
-}
-
-struct PlistDeleter {
-    void operator()(void *node) const { plist_free(static_cast<plist_t>(node)); }
-};
-using PlistPtr = std::unique_ptr<void, PlistDeleter>;
-
-// libplist tree → PropertyList. Depth is checked again here so that the
-// conversion itself never recurses without bound.
-std::optional<PropertyList> fromNode(plist_t node, int depth)
-{
-    if (!node || depth > PropertyList::maxDepth)
-        return std::nullopt;
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return PropertyList::fromBool(value != 0);
-    }
-    case PLIST_UINT: {
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return PropertyList::fromInteger(static_cast<qint64>(value));
-    }
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return PropertyList::fromReal(value);
-    }
-    case PLIST_STRING: {
-        uint64_t length = 0;
-        const char *text = plist_get_string_ptr(node, &length);
-        if (!text || length > uint64_t(PropertyList::maxInputSize))
-            return std::nullopt;
-        return PropertyList::fromString(QString::fromUtf8(text, qsizetype(length)));
-    }
-    case PLIST_DATA: {
-        uint64_t length = 0;
-        const char *bytes = plist_get_data_ptr(node, &length);
-        if (length > uint64_t(PropertyList::maxInputSize) || (!bytes && length))
-            return std::nullopt;
-        return PropertyList::fromData(QByteArray(bytes, qsizetype(length)));
-    }
-    case PLIST_DATE: {
-        int32_t sec = 0, usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        // libplist splits a binary date into seconds truncated toward zero and an
-        // unsigned fraction, so before 2001 the fraction counts backwards.
-        const qint64 fraction = sec < 0 ? -qint64(usec / 1000) : qint64(usec / 1000);
-        const qint64 ms = (unixSecondsAt2001 + sec) * 1000 + fraction;
-        return PropertyList::fromDate(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
-    }
-    case PLIST_UID: {
-        uint64_t value = 0;
-        plist_get_uid_val(node, &value);
-        return PropertyList::fromUid(value);
-    }
-    case PLIST_ARRAY: {
-        PropertyList::Array items;
-        const uint32_t count = plist_array_get_size(node);
-        items.reserve(qsizetype(std::min<uint32_t>(count, 4096)));
-        // Walk with the iterator: libplist's indexed access is linear in the index for
-        // arrays read from a file, which made reading an archive quadratic in its objects.
-        plist_array_iter it = nullptr;
-        plist_array_new_iter(node, &it);
-        if (!it && count > 0)
-            return std::nullopt;
-        bool ok = true;
-        for (uint32_t i = 0; i < count; ++i) {
-            plist_t child = nullptr;
-            plist_array_next_item(node, it, &child);
-            auto item = child ? fromNode(child, depth + 1) : std::nullopt;
-            if (!item) {
-                ok = false;
-                break;
-            }
-            items.append(std::move(*item));
-        }
-        std::free(it);
-        if (!ok)
-            return std::nullopt;
-        return PropertyList::fromArray(items);
-    }
-    case PLIST_DICT: {
-        // The XML form writes a UID as a dictionary with the one key "CF$UID".
-        if (plist_dict_get_size(node) == 1) {
-            plist_t uid = plist_dict_get_item(node, "CF$UID");
-            if (uid && plist_get_node_type(uid) == PLIST_UINT) {
-                uint64_t value = 0;
-                plist_get_uint_val(uid, &value);
-                return PropertyList::fromUid(value);
-            }
-        }
-        PropertyList::Dictionary entries;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        if (!it)
-            return std::nullopt;
-        bool ok = true;
-        for (;;) {
-            char *key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
-            if (!value) {
-                std::free(key);
-                break;
-            }
-            auto item = key ? fromNode(value, depth + 1) : std::nullopt;
-            if (item)
-                entries.insert(QString::fromUtf8(key), std::move(*item));
-            std::free(key);
-            if (!item) {
-                ok = false;
-                break;
-            }
-        }
-        std::free(it);
-        if (!ok)
-            return std::nullopt;
-        return PropertyList::fromDictionary(entries);
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-// PropertyList → libplist tree; null on a value the files cannot hold.
-plist_t toNode(const PropertyList &value, int depth, QString *why)
-{
-    if (depth > PropertyList::maxDepth) {
-        *why = QStringLiteral("nesting too deep");
-        return nullptr;
-    }
-    switch (value.type()) {
-    case PropertyList::Type::None:
-        *why = QStringLiteral("a none value cannot be written");
-        return nullptr;
-    case PropertyList::Type::Boolean:
-        return plist_new_bool(value.toBool() ? 1 : 0);
-    case PropertyList::Type::Integer:
-        // libplist keeps signed values as their bit pattern.
-        return plist_new_uint(value.toUnsigned());
-    case PropertyList::Type::Real:
-        return plist_new_real(value.toReal());
-    case PropertyList::Type::String: {
-        const QString text = value.toString();
-        if (text.contains(QChar(0))) {
-            *why = QStringLiteral("a string contains a NUL character");
-            return nullptr;
-        }
-        return plist_new_string(text.toUtf8().constData());
-    }
-    case PropertyList::Type::Data: {
-        const QByteArray bytes = value.toData();
-        return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
-    }
-    case PropertyList::Type::Date: {
-        const qint64 ms = value.toDate().toMSecsSinceEpoch() - unixSecondsAt2001 * 1000;
-        qint64 sec = ms / 1000, rest = ms % 1000;
-        if (rest < 0) {
-            --sec;
-            rest += 1000;
-        }
-        if (sec < std::numeric_limits<int32_t>::min() || sec > std::numeric_limits<int32_t>::max()) {
-            *why = QStringLiteral("a date is outside the range the files can hold");
-            return nullptr;
-        }
-        return plist_new_date(int32_t(sec), int32_t(rest * 1000));
-    }
-    case PropertyList::Type::Uid:
-        return plist_new_uid(value.toUid());
-    case PropertyList::Type::Array: {
-        PlistPtr array(plist_new_array());
-        const PropertyList::Array items = value.toArray();
-        for (const PropertyList &item : items) {
-            plist_t node = toNode(item, depth + 1, why);
-            if (!node)
-                return nullptr;
-            plist_array_append_item(array.get(), node);
-        }
-        return array.release();
-    }
-    case PropertyList::Type::Dictionary: {
-        PlistPtr dict(plist_new_dict());
-        const PropertyList::Dictionary entries = value.toDictionary();
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-            if (it.key().contains(QChar(0))) {
-                *why = QStringLiteral("a dictionary key contains a NUL character");
-                return nullptr;
-            }
-            plist_t node = toNode(it.value(), depth + 1, why);
-            if (!node)
-                return nullptr;
-            plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), node);
-        }
-        return dict.release();
-    }
-    }
-    return nullptr;
+    setError(error, Error(PropertyList::ErrorDomain, code, text));
 }
 
 } // namespace
@@ -408,33 +206,37 @@ bool PropertyList::contains(const QString &key) const
 std::optional<PropertyList> PropertyList::fromBytes(const QByteArray &bytes, Format *detectedFormat, Error *error)
 {
     if (bytes.isEmpty()) {
-        fail(error, 1, QStringLiteral("The property list is empty."));
+        fail(error, ErrorEmpty, QStringLiteral("The property list is empty."));
         return std::nullopt;
     }
     if (bytes.size() > maxInputSize) {
-        fail(error, 2, QStringLiteral("The property list is too large."));
+        fail(error, ErrorTooLarge, QStringLiteral("The property list is larger than %1 MB.").arg(maxInputSize >> 20));
         return std::nullopt;
     }
-    const bool binary = plist_is_binary(bytes.constData(), uint32_t(bytes.size())) != 0;
-    // Both parsers recurse, libplist without a limit, so the shape of the input
-    // (depth, cycles, values counted with shared objects expanded) is checked first.
-    const bool shapeOk = binary ? PropertyListScan::binaryShapeOk(bytes, maxDepth, maxNodes)
-                                : PropertyListScan::xmlShapeOk(bytes, maxDepth, maxNodes);
-    if (!shapeOk) {
-        fail(error, 3, QStringLiteral("The property list is malformed, nested too deeply or too large."));
-        return std::nullopt;
-    }
+    const bool binary = bytes.startsWith("bplist00");
     std::optional<PropertyList> result;
+    QString why;
+    bool overLimits = false;
     if (binary) {
-        result = BinaryPropertyList::read(bytes);
+        // The binary reader follows references, so the shape of the input
+        // (cycles, depth, values counted with shared objects expanded) is checked first.
+        if (PropertyListScan::binaryShapeOk(bytes, maxDepth, maxNodes, &overLimits))
+            result = BinaryPropertyList::read(bytes);
+        else if (!overLimits)
+            why = QStringLiteral("malformed");
     } else {
-        plist_t root = nullptr;
-        plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);
-        PlistPtr owner(root);
-        result = fromNode(root, 0);
+        result = XmlPropertyList::read(bytes, &why, &overLimits);
+    }
+    if (!result && overLimits) {
+        fail(error, ErrorOverLimits,
+             QStringLiteral("The property list holds more than %1 values or is nested more than %2 levels deep.")
+                 .arg(maxNodes)
+                 .arg(maxDepth));
+        return std::nullopt;
     }
     if (!result) {
-        fail(error, 4, QStringLiteral("The property list could not be read."));
+        fail(error, ErrorUnreadable, why.isEmpty() ? QStringLiteral("The property list could not be read.")
+                                                   : QStringLiteral("The property list could not be read: %1.").arg(why));
         return std::nullopt;
     }
     if (detectedFormat)
@@ -445,26 +247,9 @@ std::optional<PropertyList> PropertyList::fromBytes(const QByteArray &bytes, For
 std::optional<QByteArray> PropertyList::toBytes(Format format, Error *error) const
 {
     QString why;
-    if (format == Format::Binary) {
-        auto bytes = BinaryPropertyList::write(*this, &why);
-        if (!bytes)
-            fail(error, 5, QStringLiteral("The property list could not be written: %1.").arg(why));
-        return bytes;
-    }
-    PlistPtr root(toNode(*this, 0, &why));
-    if (!root) {
-        fail(error, 5, QStringLiteral("The property list could not be written: %1.").arg(why));
-        return std::nullopt;
-    }
-    char *out = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root.get(), &out, &length);
-    if (!out) {
-        fail(error, 5, QStringLiteral("The property list could not be written."));
-        return std::nullopt;
-    }
-    QByteArray bytes(out, qsizetype(length));
-    plist_to_xml_free(out);
+    auto bytes = format == Format::Binary ? BinaryPropertyList::write(*this, &why) : XmlPropertyList::write(*this, &why);
+    if (!bytes)
+        fail(error, ErrorNotWritable, QStringLiteral("The property list could not be written: %1.").arg(why));
     return bytes;
 }
 
@@ -472,15 +257,19 @@ std::optional<PropertyList> PropertyList::readFile(const QString &path, Format *
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(error, 6, QStringLiteral("The file “%1” could not be opened: %2").arg(path, file.errorString()));
+        fail(error, ErrorCannotOpen, QStringLiteral("The file “%1” could not be opened: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
-    if (file.size() > maxInputSize) {
-        fail(error, 2, QStringLiteral("The property list is too large."));
+    BoundedRead::Failure failure;
+    const auto bytes = file.size() > maxInputSize ? std::nullopt : BoundedRead::readAll(file, maxInputSize, &failure);
+    if (!bytes) {
+        if (file.size() > maxInputSize || failure == BoundedRead::Failure::TooLarge)
+            fail(error, ErrorTooLarge, QStringLiteral("The property list is larger than %1 MB.").arg(maxInputSize >> 20));
+        else
+            fail(error, ErrorCannotOpen, QStringLiteral("The file “%1” could not be read: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(maxInputSize + 1);
-    return fromBytes(bytes, detectedFormat, error);
+    return fromBytes(*bytes, detectedFormat, error);
 }
 
 bool PropertyList::writeFile(const QString &path, Format format, Error *error) const
@@ -490,7 +279,7 @@ bool PropertyList::writeFile(const QString &path, Format format, Error *error) c
         return false;
     QString failure;
     if (!AtomicFile::write(path, *bytes, &failure)) {
-        fail(error, 7, QStringLiteral("The file “%1” could not be written: %2").arg(path, failure));
+        fail(error, ErrorCannotWrite, QStringLiteral("The file “%1” could not be written: %2").arg(path, failure));
         return false;
     }
     return true;

@@ -1,15 +1,15 @@
 #pragma once
 // A property-list value (the tree of bool, integer, real, string, data, date,
 // array, dictionary and UID values) with reading and writing of the XML form
-// through libplist, of the binary form by our own BinaryPropertyList, and
-// conversion to and from QVariant.
+// (XmlPropertyList) and the binary form (BinaryPropertyList), and conversion to
+// and from QVariant.
 //
-// Dates keep microseconds in the binary form, whole seconds in the XML form.
-// Dictionaries are ordered by key (QMap), so writing the same value always gives
-// the same bytes. Integers keep 64 bits: a value made from an unsigned number
-// remembers that, but the files keep only the bit pattern, so an unsigned value
-// above INT64_MAX reads back as the negative signed number with the same bits
-// (toUnsigned() gives the original back).
+// Dates keep microseconds in the binary form, whole seconds in the XML form;
+// both hold at least the years 1 to 9999. Dictionaries are ordered by key
+// (QMap), so writing the same value always gives the same bytes. Integers run
+// from -2^63 to 2^64-1: a value made from an unsigned number remembers that, and
+// one above INT64_MAX is written as the files have it (a 16-byte binary integer,
+// the decimal digits in XML), so it reads back unsigned, also from other writers.
 //
 // Reading is safe against hostile bytes: oversized input, malformed or truncated
 // files, nesting deeper than maxDepth and files of more than maxNodes values
@@ -24,6 +24,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <optional>
 #include <variant>
 
@@ -42,6 +43,18 @@ public:
     static constexpr qsizetype maxInputSize = 256 * 1024 * 1024;
     static constexpr int maxDepth = 256;
     static constexpr qint64 maxNodes = 2 * 1024 * 1024;
+
+    /// The domain of the errors of reading and writing, and their codes.
+    static inline const QString ErrorDomain = QStringLiteral("PropertyListErrorDomain");
+    enum ErrorCode {
+        ErrorEmpty = 1,
+        ErrorTooLarge = 2, // more than maxInputSize bytes
+        ErrorOverLimits = 3, // more than maxNodes values or nesting deeper than maxDepth
+        ErrorUnreadable = 4, // not a property list, or a malformed one
+        ErrorNotWritable = 5, // a value the files cannot hold
+        ErrorCannotOpen = 6,
+        ErrorCannotWrite = 7,
+    };
 
     /// The none value (Type::None); it is not a property-list value and cannot be written.
     PropertyList() = default;
@@ -72,12 +85,14 @@ public:
     bool isArray() const { return type() == Type::Array; }
     bool isDictionary() const { return type() == Type::Dictionary; }
     bool isUid() const { return type() == Type::Uid; }
-    /// True when the integer was made from an unsigned number (fromUnsigned, quint64).
+    /// True when the integer was made from an unsigned number (fromUnsigned,
+    /// quint64) or read from a file as one above INT64_MAX.
     bool isUnsigned() const;
 
     /// Accessors return the given default when the value has another type.
     /// Numeric accessors do not convert between integer and real; see toNumber.
     bool toBool(bool defaultValue = false) const;
+    /// An unsigned value above INT64_MAX gives the signed number with the same bits.
     qint64 toInteger(qint64 defaultValue = 0) const;
     quint64 toUnsigned(quint64 defaultValue = 0) const;
     double toReal(double defaultValue = 0) const;
@@ -107,7 +122,8 @@ public:
     static std::optional<PropertyList> fromBytes(const QByteArray &bytes, Format *detectedFormat = nullptr,
                                                  Error *error = nullptr);
     /// Writes the value; empty optional when it cannot be written (a none value
-    /// anywhere in the tree, a date outside the 32-bit seconds range of the files).
+    /// anywhere in the tree, a NUL character in a string, a date outside the
+    /// years 1 to 9999 in XML).
     std::optional<QByteArray> toBytes(Format format, Error *error = nullptr) const;
     std::optional<QByteArray> toXml() const { return toBytes(Format::Xml); }
     std::optional<QByteArray> toBinary() const { return toBytes(Format::Binary); }
@@ -136,8 +152,12 @@ private:
     struct Integer {
         quint64 bits = 0;
         bool isUnsigned = false;
-        // The files keep only the bits, so the signedness is not part of the value.
-        friend bool operator==(const Integer &a, const Integer &b) { return a.bits == b.bits; }
+        // Equal numbers: 5 made signed or unsigned is the same value, but 2^64-1
+        // is not -1.
+        friend bool operator==(const Integer &a, const Integer &b)
+        {
+            return a.bits == b.bits && (a.bits <= quint64(INT64_MAX) || a.isUnsigned == b.isUnsigned);
+        }
     };
     struct UidValue {
         quint64 value = 0;

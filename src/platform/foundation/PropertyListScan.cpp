@@ -52,6 +52,8 @@ public:
         return visit(root, 1);
     }
 
+    bool overLimits() const { return m_overLimits; }
+
 private:
     enum State : uchar { Unvisited, Visiting, Done };
 
@@ -100,8 +102,10 @@ private:
 
     bool visit(quint64 index, int depth)
     {
-        if (depth > m_maxDepth)
+        if (depth > m_maxDepth) {
+            m_overLimits = true;
             return false;
+        }
         if (m_state[qsizetype(index)] == Visiting)
             return false; // a reference cycle
         if (m_state[qsizetype(index)] == Done)
@@ -126,8 +130,10 @@ private:
                 if (kind == 0xD && i < count && !keyOk(child))
                     return false;
                 nodes += m_expanded[qsizetype(child)];
-                if (nodes > m_maxNodes)
+                if (nodes > m_maxNodes) {
+                    m_overLimits = true;
                     return false;
+                }
             }
         }
         m_expanded[qsizetype(index)] = nodes;
@@ -147,80 +153,18 @@ private:
     quint64 m_count = 0;
     QList<State> m_state;
     QList<qint64> m_expanded;
+    bool m_overLimits = false;
 };
-
-bool isNameChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
-        || c == ':' || c == '.';
-}
-
-// "&#0;", "&#x00;" …: a character reference to NUL (after the "&#").
-bool isNulReference(const char *p, qsizetype n)
-{
-    qsizetype i = 0;
-    if (i < n && (p[i] == 'x' || p[i] == 'X'))
-        ++i;
-    const qsizetype digits = i;
-    while (i < n && p[i] == '0')
-        ++i;
-    return i > digits && i < n && p[i] == ';';
-}
 
 } // namespace
 
-bool PropertyListScan::binaryShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes)
+bool PropertyListScan::binaryShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes, bool *overLimits)
 {
-    return BinaryScan(bytes, maxDepth, maxNodes).run();
-}
-
-bool PropertyListScan::xmlShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes)
-{
-    qint64 nodes = 0;
-    const char *p = bytes.constData();
-    const qsizetype n = bytes.size();
-    QByteArray open; // first letters of the open elements
-    for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] == 0)
-            return false; // not allowed in XML; libplist would cut keys short
-        if (p[i] == '&' && i + 1 < n && p[i + 1] == '#' && isNulReference(p + i + 2, n - i - 2))
-            return false;
-        if (p[i] != '<')
-            continue;
-        qsizetype j = i + 1;
-        const bool closing = j < n && p[j] == '/';
-        if (closing)
-            ++j;
-        qsizetype nameEnd = j;
-        while (nameEnd < n && isNameChar(p[nameEnd]))
-            ++nameEnd;
-        if (nameEnd == j)
-            continue; // "<?", "<!" and stray '<'
-        // Every value and key is one start tag: their count bounds the tree.
-        if (!closing && ++nodes > maxNodes)
-            return false;
-        const QByteArray name = QByteArray::fromRawData(p + j, nameEnd - j);
-        if (name != "array" && name != "dict" && name != "plist")
-            continue;
-        if (closing) {
-            // A close tag that does not match is refused here rather than
-            // letting it hide nesting from the count.
-            if (open.isEmpty() || open.back() != name.front())
-                return false;
-            open.chop(1);
-            continue;
-        }
-        // An empty element ("<array/>") opens nothing.
-        qsizetype k = nameEnd;
-        while (k < n && p[k] != '>')
-            ++k;
-        if (k < n && k > nameEnd && p[k - 1] == '/')
-            continue;
-        open.append(name.front());
-        if (open.size() > maxDepth + 1)
-            return false;
-    }
-    return true;
+    BinaryScan scan(bytes, maxDepth, maxNodes);
+    const bool ok = scan.run();
+    if (overLimits)
+        *overLimits = scan.overLimits();
+    return ok;
 }
 
 } // namespace orvane::platform

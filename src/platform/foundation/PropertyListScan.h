@@ -1,8 +1,8 @@
 #pragma once
-// Checks on raw property-list bytes made before they are parsed: the parsers
-// recurse over nesting, and every shared object of a binary file counts once
-// per reference in the value read, so deep, cyclic or self-multiplying input
-// must be refused first.
+// Checks on raw binary property-list bytes made before they are parsed: the
+// reader follows references, and every shared object of a binary file counts
+// once per reference in the value read, so deep, cyclic or self-multiplying
+// input must be refused first. (The XML reader keeps its own limits as it goes.)
 #include <QByteArray>
 
 namespace orvane::platform {
@@ -14,12 +14,8 @@ public:
     /// references are in bounds, with no reference cycle, no nesting deeper than
     /// maxDepth, at most maxNodes values once shared objects are expanded, and no
     /// dictionary key with a NUL character (such a key could not be written back).
-    static bool binaryShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes);
-    /// An XML file of at most maxNodes elements whose <array>/<dict> nesting
-    /// stays within maxDepth, without NUL bytes or character references to NUL.
-    /// Tags are counted wherever they appear (also in comments), so the check can
-    /// only be stricter than the parser.
-    static bool xmlShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes);
+    /// `overLimits` tells whether a refusal was for the depth or the value count.
+    static bool binaryShapeOk(const QByteArray &bytes, int maxDepth, qint64 maxNodes, bool *overLimits = nullptr);
 };
 
 } // namespace orvane::platform

@@ -145,7 +145,8 @@ std::vector<SpeechPiece> EmbeddedCommandParser::splitForSynthesis(const SpeechPi
                 }
             }
             end = sentenceEnd > start ? sentenceEnd : spaceEnd > start ? spaceEnd : limit;
-            if (text.at(end - 1).isHighSurrogate())
+            // Never between the halves of a pair; a lone high surrogate may end a run.
+            if (text.at(end - 1).isHighSurrogate() && text.at(end).isLowSurrogate())
                 ++end;
         }
         SpeechPiece run;

@@ -5,6 +5,7 @@
 #include "RtfReader.h"
 #include "RtfdPackage.h"
 #include "TextFormatError.h"
+#include "platform/foundation/BoundedRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,11 +20,50 @@ Attributes AttributedStringReader::defaultAttributes()
     return attributes;
 }
 
+namespace {
+
+// How much of the start of the data is decoded to recognise the format.
+constexpr qsizetype HeadBytes = 4096;
+
+bool textLooksLikeRtf(const QString &head)
+{
+    qsizetype i = head.startsWith(u'\uFEFF') ? 1 : 0;
+    while (i < head.size() && (head[i] == u' ' || (head[i] >= u'\t' && head[i] <= u'\r')))
+        ++i;
+    return QStringView(head).sliced(i).startsWith(u"{\\rtf");
+}
+
+// RTF saved as UTF-16 or UTF-32 made into the ASCII bytes RTF is written in:
+// every other character as the Unicode escape of each of its UTF-16 units.
+QByteArray rtfBytes(const QByteArray &data)
+{
+    qsizetype mark = 0;
+    const PlainTextCodec::Encoding encoding = PlainTextCodec::detectEncoding(data, &mark);
+    if (encoding == PlainTextCodec::Encoding::Utf8 || encoding == PlainTextCodec::Encoding::Windows1252)
+        return data;
+    QString text = PlainTextCodec::decode(data);
+    if (text.startsWith(u'\uFEFF'))
+        text.remove(0, 1);
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : std::as_const(text)) {
+        if (c.unicode() < 0x80)
+            out.append(char(c.unicode()));
+        else
+            out.append("\\u").append(QByteArray::number(qint16(c.unicode()))).append('?');
+    }
+    return out;
+}
+
+} // namespace
+
 AttributedStringReader::Format AttributedStringReader::detectFormat(const QByteArray &data)
 {
-    if (RtfReader::looksLikeRtf(data))
+    // Decoded first, so that a byte-order mark or UTF-16 hides no format.
+    const QString head = PlainTextCodec::decodeHead(data, HeadBytes);
+    if (textLooksLikeRtf(head))
         return Format::Rtf;
-    if (HtmlImport::looksLikeHtml(data))
+    if (HtmlImport::textLooksLikeHtml(head))
         return Format::Html;
     return Format::PlainText;
 }
@@ -35,7 +75,7 @@ std::optional<AttributedString> AttributedStringReader::read(const QByteArray &d
         format = detectFormat(data);
     switch (format) {
     case Format::Rtf:
-        return RtfReader::read(data, documentAttributes, error);
+        return RtfReader::read(rtfBytes(data), documentAttributes, error);
     case Format::Html:
         return HtmlImport::read(data, documentAttributes, error);
     default:
@@ -69,7 +109,15 @@ std::optional<AttributedString> AttributedStringReader::readFile(const QString &
                                               QStringLiteral("The file could not be read.")));
         return std::nullopt;
     }
-    return read(file.read(MaxFileSize), format, documentAttributes, error);
+    BoundedRead::Failure failure;
+    const auto bytes = BoundedRead::readAll(file, MaxFileSize, &failure);
+    if (!bytes) {
+        setError(error, TextFormatError::make(failure == BoundedRead::Failure::TooLarge ? TextFormatError::TooLarge
+                                                                                        : TextFormatError::FileError,
+                                              QStringLiteral("The file could not be read.")));
+        return std::nullopt;
+    }
+    return read(*bytes, format, documentAttributes, error);
 }
 
 } // namespace orvane::platform

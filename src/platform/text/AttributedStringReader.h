@@ -18,8 +18,10 @@ public:
     /// Files larger than this are not read.
     static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
 
-    /// RTF when the data begin with "{\rtf", HTML when they begin like an HTML
-    /// document, plain text otherwise.
+    /// RTF when the text begins with "{\rtf", HTML when it begins like an HTML
+    /// document, plain text otherwise; the text is decoded first as plain text is
+    /// (byte-order marks of UTF-8, UTF-16 and UTF-32, UTF-16 without a mark), so
+    /// an HTML page saved as UTF-16 is HTML.
     static Format detectFormat(const QByteArray &data);
     /// The text of `data` in `format` (detected when Automatic); none with an error
     /// when the data cannot be read in that format. Attachments are left out.

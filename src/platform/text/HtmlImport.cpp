@@ -1,5 +1,6 @@
 #include "HtmlImport.h"
 
+#include "PlainTextCodec.h"
 #include "TextFormatError.h"
 #include "platform/foundation/TextList.h"
 
@@ -98,19 +99,26 @@ ParagraphStyle paragraphStyle(const QTextBlockFormat &format, double indentWidth
 
 bool HtmlImport::looksLikeHtml(const QByteArray &data)
 {
-    QByteArray head = data.left(1024).trimmed().toLower();
-    if (head.startsWith("\xef\xbb\xbf"))
-        head = head.mid(3).trimmed();
-    if (head.startsWith("<?xml")) {
-        const qsizetype end = head.indexOf("?>");
-        head = end < 0 ? QByteArray() : head.mid(end + 2).trimmed();
+    // Seen through any byte-order mark and in UTF-16 or UTF-32 as well.
+    return textLooksLikeHtml(PlainTextCodec::decodeHead(data, 4096));
+}
+
+bool HtmlImport::textLooksLikeHtml(const QString &text)
+{
+    QString head = text.left(1024).trimmed().toLower();
+    if (head.startsWith(u'\uFEFF'))
+        head = head.mid(1).trimmed();
+    if (head.startsWith(u"<?xml")) {
+        const qsizetype end = head.indexOf(u"?>");
+        head = end < 0 ? QString() : head.mid(end + 2).trimmed();
     }
-    while (head.startsWith("<!--")) {
-        const qsizetype end = head.indexOf("-->");
-        head = end < 0 ? QByteArray() : head.mid(end + 3).trimmed();
+    while (head.startsWith(u"<!--")) {
+        const qsizetype end = head.indexOf(u"-->");
+        head = end < 0 ? QString() : head.mid(end + 3).trimmed();
     }
-    for (const char *start : {"<!doctype html", "<html", "<head", "<body", "<meta", "<title", "<p>", "<div", "<h1"})
-        if (head.startsWith(start))
+    for (const char16_t *start : {u"<!doctype html", u"<html", u"<head", u"<body", u"<meta", u"<title", u"<p>", u"<div",
+                                  u"<h1"})
+        if (head.startsWith(QStringView(start)))
             return true;
     return false;
 }
@@ -122,10 +130,20 @@ std::optional<AttributedString> HtmlImport::read(const QByteArray &data, TextDoc
         setError(error, TextFormatError::make(TextFormatError::TooLarge, QStringLiteral("The HTML data are too large.")));
         return std::nullopt;
     }
-    QStringDecoder decoder = QStringDecoder::decoderForHtml(data);
-    if (!decoder.isValid())
-        decoder = QStringDecoder(QStringConverter::Utf8);
-    const QString html = decoder.decode(data);
+    // A byte-order mark or UTF-16 without one decides the encoding; otherwise the
+    // page's own <meta> charset, else UTF-8.
+    using Encoding = PlainTextCodec::Encoding;
+    qsizetype mark = 0;
+    const Encoding encoding = PlainTextCodec::detectEncoding(data, &mark);
+    QString html;
+    if (mark > 0 || (encoding != Encoding::Utf8 && encoding != Encoding::Windows1252)) {
+        html = PlainTextCodec::decode(data);
+    } else {
+        QStringDecoder decoder = QStringDecoder::decoderForHtml(data);
+        if (!decoder.isValid())
+            decoder = QStringDecoder(QStringConverter::Utf8);
+        html = decoder.decode(data);
+    }
     if (documentAttributes) {
         *documentAttributes = TextDocumentAttributes();
         documentAttributes->documentType = TextDocumentType::HTML;

@@ -21,9 +21,13 @@ public:
     /// Larger input is refused.
     static constexpr qsizetype MaxInputSize = 32 * 1024 * 1024;
 
-    /// True when `data` start (after a mark and white space) like an HTML document.
+    /// True when `data` start (after a mark and white space) like an HTML document,
+    /// in whatever encoding PlainTextCodec finds for them.
     static bool looksLikeHtml(const QByteArray &data);
-    /// The text of HTML bytes, decoded after their mark or <meta> charset (UTF-8 by default).
+    /// The same for text already decoded.
+    static bool textLooksLikeHtml(const QString &text);
+    /// The text of HTML bytes, decoded after their byte-order mark, as UTF-16 when
+    /// they look like it, else after their <meta> charset (UTF-8 by default).
     static std::optional<AttributedString> read(const QByteArray &data,
                                                 TextDocumentAttributes *documentAttributes = nullptr,
                                                 Error *error = nullptr);

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace orvane::platform {
 
 namespace {
@@ -70,38 +72,86 @@ bool PlainTextCodec::isValidUtf8(const QByteArray &data)
     return true;
 }
 
-QString PlainTextCodec::decode(const QByteArray &data, Encoding *detected)
+PlainTextCodec::Encoding PlainTextCodec::detectEncoding(const QByteArray &data, qsizetype *markLength)
 {
+    qsizetype mark = 0;
     Encoding encoding;
-    QString text;
     if (data.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4))) {
         encoding = Encoding::Utf32LE;
-        text = decodeWith(QStringConverter::Utf32LE, QByteArrayView(data).sliced(4));
+        mark = 4;
     } else if (data.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4))) {
         encoding = Encoding::Utf32BE;
-        text = decodeWith(QStringConverter::Utf32BE, QByteArrayView(data).sliced(4));
+        mark = 4;
     } else if (data.startsWith("\xEF\xBB\xBF")) {
         encoding = Encoding::Utf8;
-        text = decodeWith(QStringConverter::Utf8, QByteArrayView(data).sliced(3));
+        mark = 3;
     } else if (data.startsWith("\xFF\xFE")) {
         encoding = Encoding::Utf16LE;
-        text = decodeWith(QStringConverter::Utf16LE, QByteArrayView(data).sliced(2));
+        mark = 2;
     } else if (data.startsWith("\xFE\xFF")) {
         encoding = Encoding::Utf16BE;
-        text = decodeWith(QStringConverter::Utf16BE, QByteArrayView(data).sliced(2));
+        mark = 2;
     } else if (bool little = false; looksLikeUtf16(data, &little)) {
         encoding = little ? Encoding::Utf16LE : Encoding::Utf16BE;
-        text = decodeWith(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, data);
     } else if (isValidUtf8(data)) {
         encoding = Encoding::Utf8;
-        text = QString::fromUtf8(data);
     } else {
         encoding = Encoding::Windows1252;
-        text = CodePageDecoder::decode(data, CodePageDecoder::Windows1252);
     }
+    if (markLength)
+        *markLength = mark;
+    return encoding;
+}
+
+namespace {
+
+QString decodeAs(PlainTextCodec::Encoding encoding, QByteArrayView data)
+{
+    using E = PlainTextCodec::Encoding;
+    switch (encoding) {
+    case E::Utf8: return decodeWith(QStringConverter::Utf8, data);
+    case E::Utf16LE: return decodeWith(QStringConverter::Utf16LE, data);
+    case E::Utf16BE: return decodeWith(QStringConverter::Utf16BE, data);
+    case E::Utf32LE: return decodeWith(QStringConverter::Utf32LE, data);
+    case E::Utf32BE: return decodeWith(QStringConverter::Utf32BE, data);
+    case E::Windows1252: return CodePageDecoder::decode(data.toByteArray(), CodePageDecoder::Windows1252);
+    }
+    return {};
+}
+
+} // namespace
+
+QString PlainTextCodec::decode(const QByteArray &data, Encoding *detected)
+{
+    qsizetype mark = 0;
+    const Encoding encoding = detectEncoding(data, &mark);
     if (detected)
         *detected = encoding;
-    return text;
+    return decodeAs(encoding, QByteArrayView(data).sliced(mark));
+}
+
+QString PlainTextCodec::decodeHead(const QByteArray &data, qsizetype maxBytes)
+{
+    qsizetype mark = 0;
+    const Encoding encoding = detectEncoding(data, &mark);
+    // Whole characters only, so that the head is the beginning of the text: a
+    // multiple of 4 bytes keeps UTF-16 and UTF-32 units whole, then a cut UTF-8
+    // sequence or surrogate pair is left out.
+    const QByteArrayView text = QByteArrayView(data).sliced(mark);
+    qsizetype length = std::min(text.size(), maxBytes / 4 * 4);
+    if (length < text.size()) {
+        if (encoding == Encoding::Utf8) {
+            for (int back = 0; back < 3 && length > 0 && (uchar(text[length]) & 0xC0) == 0x80; ++back)
+                --length;
+        } else if (encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE) {
+            const qsizetype last = length - 2;
+            const char16_t unit = encoding == Encoding::Utf16LE ? char16_t(uchar(text[last]) | uchar(text[last + 1]) << 8)
+                                                                : char16_t(uchar(text[last]) << 8 | uchar(text[last + 1]));
+            if (length >= 2 && QChar::isHighSurrogate(unit))
+                length -= 2;
+        }
+    }
+    return decodeAs(encoding, text.first(length));
 }
 
 QByteArray PlainTextCodec::encodeUtf8(const QString &text) { return text.toUtf8(); }

@@ -14,6 +14,13 @@ public:
 
     /// The text of `data`; `detected` receives the encoding used. The mark is not part of the text.
     static QString decode(const QByteArray &data, Encoding *detected = nullptr);
+    /// The encoding decode() takes for `data`; `markLength` receives the length
+    /// of its byte-order mark (0 without one).
+    static Encoding detectEncoding(const QByteArray &data, qsizetype *markLength = nullptr);
+    /// The beginning of the text of `data`, at most `maxBytes` bytes of it after
+    /// the mark, decoded in the encoding of the whole and cut between characters
+    /// (for recognising a format).
+    static QString decodeHead(const QByteArray &data, qsizetype maxBytes);
     /// UTF-8 without a byte-order mark.
     static QByteArray encodeUtf8(const QString &text);
     /// True when `data` are well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).

@@ -2,6 +2,7 @@
 
 #include "RtfReader.h"
 #include "TextFormatError.h"
+#include "platform/foundation/BoundedRead.h"
 #include "platform/foundation/TextAttachment.h"
 
 #include <QDir>
@@ -60,7 +61,8 @@ FileWrapperPtr RtfdPackage::folderFromPath(const QString &path, Error *error)
         QFile file(entry.filePath());
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        children.emplace(entry.fileName(), FileWrapper::regularFileWithContents(file.read(MaxFileSize)));
+        if (auto contents = BoundedRead::readAll(file, MaxFileSize))
+            children.emplace(entry.fileName(), FileWrapper::regularFileWithContents(std::move(*contents)));
     }
     auto folder = FileWrapper::directoryWithFileWrappers(children);
     folder->setFilename(info.fileName());

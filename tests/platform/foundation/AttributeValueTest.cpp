@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/AttributeValue.h"
+#include "platform/foundation/AttributedString.h"
 #include "platform/foundation/TextAttachment.h"
 
 #include <QImage>
+
+#include <type_traits>
 
 using namespace orvane::platform;
 
@@ -59,4 +62,29 @@ TEST(AttributeValue, attachmentCellFollowsItsImage)
     attachment.setAttachmentCell(std::make_unique<Lowered>());
     EXPECT_EQ(attachment.attachmentCell()->attachment(), &attachment);
     EXPECT_EQ(attachment.attachmentCell()->cellFrame(QRectF(), QPointF(), 0), QRectF(0, -3, 0, 0));
+}
+
+// A pointer into an attribute value must not outlive it: looked up on a value
+// that stays, the getters point into it; on a temporary they hand back a copy,
+// so `const ParagraphStyle *p = text.attributeAt(…).paragraphStyle();` cannot
+// be written.
+TEST(AttributeValue, gettersOfATemporaryGiveACopy)
+{
+    using Temporary = decltype(AttributeValue());
+    using Kept = const AttributeValue &;
+    static_assert(std::is_same_v<decltype(std::declval<Kept>().paragraphStyle()), const ParagraphStyle *>);
+    static_assert(std::is_same_v<decltype(std::declval<Temporary>().paragraphStyle()), std::optional<ParagraphStyle>>);
+    static_assert(std::is_same_v<decltype(std::declval<Temporary>().color()), std::optional<Color>>);
+    static_assert(std::is_same_v<decltype(std::declval<Temporary>().font()), std::optional<FontDescriptor>>);
+    static_assert(std::is_same_v<decltype(std::declval<Temporary>().shadow()), std::optional<Shadow>>);
+    static_assert(std::is_same_v<decltype(std::declval<Temporary>().get<QString>()), std::optional<QString>>);
+    static_assert(!std::is_convertible_v<decltype(std::declval<Temporary>().paragraphStyle()), const ParagraphStyle *>);
+
+    ParagraphStyle centred;
+    centred.alignment = TextAlignment::Center;
+    const AttributedString text(QStringLiteral("abc"), {{AttributeName::ParagraphStyle, centred}});
+    const auto style = text.attributeAt(AttributeName::ParagraphStyle, 1).paragraphStyle();
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->alignment, TextAlignment::Center);
+    EXPECT_FALSE(text.attributeAt(AttributeName::Font, 1).font());
 }

@@ -273,11 +273,18 @@ TEST(AttributedString, randomEditsMatchANaivePerCharacterModel)
     uint64_t maxLength = 0;
     for (int step = 0; step < 3000; ++step) {
         const uint64_t length = model.text.size();
-        const Range r = randomRange(length);
+        // In the first half, until the text is long, ranges are empty, so that
+        // replacements only insert: the walk reaches texts of many runs whatever
+        // the draws. The second half may shrink it to nothing again.
+        const bool growing = step < 1500 && length < 120;
+        const Range r = growing ? Range{pick(length), 0} : randomRange(length);
         const QString name = names[int(pick(2))];
         switch (pick(6)) {
         case 0: { // plain replacement, inheriting attributes
-            const QString text = QString(int(pick(8)), QChar(u'a' + int(pick(25))));
+            // One draw per statement: the order in which arguments are evaluated is
+            // the compiler's, and the walk must be the same under every compiler.
+            const int count = int(pick(8));
+            const QString text = QString(count, QChar(u'a' + int(pick(25))));
             Attributes inherited;
             if (!text.isEmpty() && length > 0)
                 inherited = model.perChar[r.length > 0 ? r.location : r.location > 0 ? r.location - 1 : 0];
@@ -287,7 +294,8 @@ TEST(AttributedString, randomEditsMatchANaivePerCharacterModel)
         }
         case 1: { // attributed replacement
             const Attributes a = randomAttributes();
-            const QString text = QString(int(pick(3)), QChar(u'A' + int(pick(25))));
+            const int count = int(pick(3));
+            const QString text = QString(count, QChar(u'A' + int(pick(25))));
             ASSERT_TRUE(s.replaceCharacters(r, AttributedString(text, a)));
             model.replace(r, text, std::vector<Attributes>(size_t(text.size()), a));
             break;
@@ -318,7 +326,7 @@ TEST(AttributedString, randomEditsMatchANaivePerCharacterModel)
             break;
         }
         default: { // enumeration of one attribute against the model
-            const uint64_t options = pick(1) ? AttributedString::Reverse : 0;
+            const uint64_t options = pick(1) ? uint64_t(AttributedString::Reverse) : 0;
             std::vector<Range> ranges;
             s.enumerateAttribute(name, r, options, [&](const AttributeValue &v, Range got, bool &) {
                 ranges.push_back(got);

@@ -1,5 +1,5 @@
-// Our binary writer against libplist's, on the same values: archives written
-// before the writer was ours must keep their bytes.
+// Our binary and XML writers against libplist's, on the same values: archives
+// and settings written before the writers were ours must keep their bytes.
 #include <gtest/gtest.h>
 
 #include "platform/foundation/PropertyList.h"
@@ -9,6 +9,8 @@
 
 #include <plist/plist.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 
 using namespace orvane::platform;
@@ -53,16 +55,27 @@ plist_t toLibplist(const PropertyList &value)
     }
 }
 
-QByteArray libplistBinary(const PropertyList &value)
+// libplist's bytes of value in one of its two forms.
+QByteArray libplist(const PropertyList &value, void (*write)(plist_t, char **, uint32_t *))
 {
     plist_t node = toLibplist(value);
     char *out = nullptr;
     uint32_t length = 0;
-    plist_to_bin(node, &out, &length);
+    write(node, &out, &length);
     QByteArray bytes(out, qsizetype(length));
-    plist_to_bin_free(out);
+    std::free(out);
     plist_free(node);
     return bytes;
+}
+
+QByteArray libplistBinary(const PropertyList &value)
+{
+    return libplist(value, plist_to_bin);
+}
+
+QByteArray libplistXml(const PropertyList &value)
+{
+    return libplist(value, plist_to_xml);
 }
 
 // Values drawn from small pools so that equal strings, keys, numbers, dates
@@ -131,6 +144,16 @@ TEST(BinaryPropertyList, writesTheBytesLibplistWrites)
                                  << " / " << theirs.mid(at - 16, 40).toHex().toStdString() << "\n"
                                  << value.toXml()->toStdString();
         EXPECT_EQ(PropertyList::fromBytes(*ours), value);
+
+        // The XML form keeps whole seconds, so it is compared on the value it reads back.
+        const auto xml = value.toXml();
+        ASSERT_TRUE(xml);
+        const auto read = PropertyList::fromBytes(*xml);
+        ASSERT_TRUE(read);
+        // libplist drops the sign of a negative zero; ours keeps it.
+        const QByteArray unsignedZeros = QByteArray(*xml).replace("<real>-0.0</real>", "<real>0.0</real>");
+        ASSERT_EQ(unsignedZeros.toStdString(), libplistXml(*read).toStdString());
+        EXPECT_EQ(read->toXml(), *xml);
     }
 }
 
@@ -217,4 +240,24 @@ TEST(BinaryPropertyList, malformedObjectsFailCleanly)
                                                 QByteArray::fromHex("1005")}))
                   ->toUid(),
               5u);
+}
+
+TEST(BinaryPropertyList, xmlLayoutOfDeepDataAndSpecialRealsIsLibplists)
+{
+    // Base64 lines narrow with the depth down to a floor; specials have their words.
+    PropertyList value = PropertyList::fromArray(
+        {PropertyList::fromData(QByteArray(100, 'x')), PropertyList::fromData({}),
+         PropertyList::fromReal(std::numeric_limits<double>::infinity()),
+         PropertyList::fromReal(-std::numeric_limits<double>::infinity()), PropertyList::fromReal(0.0),
+         PropertyList::fromReal(1e17), PropertyList::fromReal(5e-324)});
+    for (int depth = 0; depth < 11; ++depth)
+        value = PropertyList::fromArray({value, PropertyList::fromData(QByteArray(60, char(depth)))});
+    const auto xml = value.toXml();
+    ASSERT_TRUE(xml);
+    EXPECT_EQ(xml->toStdString(), libplistXml(value).toStdString());
+    EXPECT_EQ(PropertyList::fromBytes(*xml), value);
+    // NaN is written and read as a word too.
+    const auto nan = PropertyList::fromBytes(*PropertyList::fromReal(std::nan("")).toXml());
+    ASSERT_TRUE(nan);
+    EXPECT_TRUE(std::isnan(nan->toReal()));
 }

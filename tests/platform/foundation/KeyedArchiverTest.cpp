@@ -16,14 +16,15 @@ using namespace orvane::platform;
 
 namespace {
 
-// A small graph class: children hold their parent weakly, a buddy is shared.
+// A small graph class: children hold their parent weakly, and a buddy weakly too
+// (a node may be its own buddy; a strong reference would keep it alive forever).
 class Node : public Coding
 {
 public:
     QString name;
     QList<std::shared_ptr<Node>> children;
     std::weak_ptr<Node> parent;
-    std::shared_ptr<Node> buddy;
+    std::weak_ptr<Node> buddy;
     bool parentSeenDuringDecode = false;
 
     QString className() const override { return QStringLiteral("TestNode"); }
@@ -38,8 +39,8 @@ public:
         }
         if (auto p = parent.lock())
             coder.encodeObject(p, "parent");
-        if (buddy)
-            coder.encodeObject(buddy, "buddy");
+        if (auto b = buddy.lock())
+            coder.encodeObject(b, "buddy");
     }
     bool initWithCoder(KeyedUnarchiver &coder) override
     {
@@ -163,8 +164,8 @@ void checkGraph(const ArchiveValue &root)
     EXPECT_EQ(a->parent.lock(), graph);
     EXPECT_EQ(b->parent.lock(), graph);
     EXPECT_TRUE(a->parentSeenDuringDecode); // handed out before the parent finished decoding
-    EXPECT_EQ(a->buddy, b);
-    EXPECT_EQ(b->buddy, b);
+    EXPECT_EQ(a->buddy.lock(), b);
+    EXPECT_EQ(b->buddy.lock(), b);
     EXPECT_EQ(root.toDictionary().value("again").object(), b);
 }
 

@@ -95,14 +95,85 @@ TEST(PropertyList, roundTripsEveryTypeInBothFormats)
     EXPECT_EQ(read->toDate(), date);
 }
 
-TEST(PropertyList, unsignedKeepsItsBits)
+TEST(PropertyList, integersKeepTheirValueOnBothSidesOfTheSignedRange)
 {
-    const PropertyList value = PropertyList::fromUnsigned(std::numeric_limits<quint64>::max());
-    EXPECT_EQ(value.toVariant().metaType().id(), QMetaType::ULongLong);
-    const auto read = PropertyList::fromBytes(*value.toBinary());
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->toUnsigned(), std::numeric_limits<quint64>::max());
-    EXPECT_EQ(read->toInteger(), -1);
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr quint64 umax = std::numeric_limits<quint64>::max();
+    struct Row { const char *name; PropertyList value; double number; };
+    const Row rows[] = {
+        {"nominal: smallest signed", PropertyList::fromInteger(min), -9223372036854775808.0},
+        {"nominal: minus one", PropertyList::fromInteger(-1), -1},
+        {"nominal: largest signed", PropertyList::fromInteger(max), 9223372036854775807.0},
+        {"nominal: 2^63", PropertyList::fromUnsigned(quint64(1) << 63), 9223372036854775808.0},
+        {"nominal: 2^63 + 5", PropertyList::fromUnsigned((quint64(1) << 63) + 5), 9223372036854775813.0},
+        {"nominal: 2^64 - 1", PropertyList::fromUnsigned(umax), 18446744073709551615.0},
+    };
+    for (const Row &row : rows) {
+        for (Format format : {Format::Xml, Format::Binary}) {
+            SCOPED_TRACE(std::string(row.name) + (format == Format::Xml ? " xml" : " binary"));
+            const auto read = PropertyList::fromBytes(*row.value.toBytes(format));
+            ASSERT_TRUE(read);
+            EXPECT_EQ(*read, row.value);
+            EXPECT_EQ(read->toUnsigned(), row.value.toUnsigned());
+            EXPECT_EQ(read->toNumber(), row.number);
+            EXPECT_EQ(read->toVariant().toDouble(), row.number);
+        }
+    }
+    // 2^64 - 1 is not -1, nor is 5 made unsigned another number than 5.
+    EXPECT_NE(PropertyList::fromUnsigned(umax), PropertyList::fromInteger(-1));
+    EXPECT_EQ(PropertyList::fromUnsigned(5), PropertyList::fromInteger(5));
+    EXPECT_TRUE(PropertyList::fromBytes("<plist><integer>18446744073709551615</integer></plist>")->isUnsigned());
+    EXPECT_EQ(*PropertyList::fromBytes("<plist><integer>0x10</integer></plist>"), PropertyList::fromInteger(16));
+    EXPECT_EQ(*PropertyList::fromBytes("<plist><integer> -42 </integer></plist>"), PropertyList::fromInteger(-42));
+    for (const char *beyond : {"18446744073709551616", "-9223372036854775809", "12abc", ""}) {
+        SCOPED_TRACE(beyond);
+        EXPECT_FALSE(PropertyList::fromBytes(QByteArray("<plist><integer>") + beyond + "</integer></plist>"));
+    }
+    // The 16-byte binary form, also for a negative number sign-extended.
+    const auto wide = [](const char *hex) {
+        const QByteArray objects = "bplist00" + QByteArray::fromHex(hex);
+        QByteArray trailer(32, '\0');
+        trailer[6] = 1, trailer[7] = 1, trailer[15] = 1, trailer[31] = char(objects.size());
+        return PropertyList::fromBytes(objects + QByteArray(1, 8) + trailer);
+    };
+    EXPECT_EQ(*wide("1400000000000000000000000000000005"), PropertyList::fromInteger(5));
+    EXPECT_EQ(*wide("14ffffffffffffffffffffffffffffffff"), PropertyList::fromInteger(-1));
+    EXPECT_FALSE(wide("1400000000000000010000000000000000")); // 2^64: more than a value holds
+}
+
+TEST(PropertyList, datesOfTheYears1To9999ReadAndWriteExactly)
+{
+    const auto utc = [](int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
+        return QDateTime(QDate(y, m, d), QTime(h, mi, s), QTimeZone::utc());
+    };
+    // Around both ends of 32-bit seconds since 2001, and far beyond them.
+    const QDateTime dates[] = {
+        utc(1, 1, 1),      utc(1601, 1, 1),   utc(1700, 3, 1, 12, 30, 15), utc(1900, 2, 28, 23, 59, 59),
+        utc(1932, 12, 13, 20, 45, 51),        utc(1932, 12, 13, 20, 45, 52), utc(1999, 6, 15, 8, 0, 1),
+        utc(2001, 1, 1),   utc(2069, 1, 19, 3, 14, 8), utc(2500, 7, 4),       utc(9999, 12, 31, 23, 59, 59),
+    };
+    for (const QDateTime &date : dates) {
+        SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+        for (Format format : {Format::Xml, Format::Binary}) {
+            const auto bytes = PropertyList::fromDate(date).toBytes(format);
+            ASSERT_TRUE(bytes);
+            EXPECT_EQ(PropertyList::fromBytes(*bytes)->toDate(), date);
+        }
+        // The binary form keeps milliseconds; the XML form floors them to the second.
+        const QDateTime precise = date.addMSecs(date.date().year() < 9999 ? 789 : -211);
+        EXPECT_EQ(PropertyList::fromBytes(*PropertyList::fromDate(precise).toBinary())->toDate(), precise);
+        const QDateTime floored = precise.addMSecs(-((precise.toMSecsSinceEpoch() % 1000 + 1000) % 1000));
+        EXPECT_EQ(PropertyList::fromBytes(*PropertyList::fromDate(precise).toXml())->toDate(), floored);
+    }
+    // The shortened forms other writers may use, and dates that do not exist.
+    EXPECT_EQ(PropertyList::fromBytes("<plist><date>1850-04Z</date></plist>")->toDate(), utc(1850, 4, 1));
+    EXPECT_EQ(PropertyList::fromBytes("<plist><date>1850-04-02T07Z</date></plist>")->toDate(), utc(1850, 4, 2, 7));
+    for (const char *bad : {"1850-02-30T00:00:00Z", "1850-01-01T24:00:00Z", "1850-01-01T00:00:00", "850-01-01Z",
+                            "1850-1-01Z", "0000-01-01T00:00:00Z", "soon"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(PropertyList::fromBytes(QByteArray("<plist><date>") + bad + "</date></plist>"));
+    }
 }
 
 TEST(PropertyList, refusesValuesTheFilesCannotHold)
@@ -112,7 +183,8 @@ TEST(PropertyList, refusesValuesTheFilesCannotHold)
         PropertyList::fromArray({PropertyList()}),
         PropertyList::fromString(QString(QChar(0))),
         PropertyList::fromDictionary({{QString("a") + QChar(0), PropertyList::fromBool(true)}}),
-        PropertyList::fromDate(QDateTime(QDate(2200, 1, 1), QTime(0, 0), QTimeZone::utc())),
+        // About six million years away.
+        PropertyList::fromDate(QDateTime::fromMSecsSinceEpoch(200'000'000'000'000'000, QTimeZone::utc())),
     };
     for (const PropertyList &row : rows) {
         Error error;
@@ -120,6 +192,12 @@ TEST(PropertyList, refusesValuesTheFilesCannotHold)
         EXPECT_FALSE(error.isNull());
         EXPECT_FALSE(row.toBytes(Format::Xml));
     }
+    // The XML form writes four-digit years only; the binary form holds more.
+    const PropertyList later = PropertyList::fromDate(QDateTime(QDate(10000, 1, 1), QTime(0, 0), QTimeZone::utc()));
+    Error error;
+    EXPECT_FALSE(later.toBytes(Format::Xml, &error));
+    EXPECT_TRUE(error.toString().contains("date")) << error.toString().toStdString();
+    EXPECT_EQ(PropertyList::fromBytes(*later.toBinary()), later);
 }
 
 TEST(PropertyList, variantConversion)
@@ -196,6 +274,69 @@ TEST(PropertyList, hostileInputFailsCleanly)
     EXPECT_TRUE(PropertyList::fromBytes(doublingBinary(8)));
 }
 
+// The XML forms other writers produce: comments, CDATA, references, a
+// document type with an internal subset, a byte-order mark, no plist element.
+TEST(PropertyList, xmlReaderTakesWhatOtherWritersWrite)
+{
+    struct Row { const char *name; QByteArray xml; PropertyList expected; };
+    const PropertyList ab = PropertyList::fromString("a<b>&\"'\u00e9\U0001F600\r");
+    const Row rows[] = {
+        {"nominal: references", "<plist><string>a&lt;b&gt;&amp;&quot;&apos;&#233;&#x1F600;&#13;</string></plist>", ab},
+        {"nominal: CDATA and comments inside a value",
+         "<plist><string>a<![CDATA[<b>&]]><!-- c -->\"'\xc3\xa9\xf0\x9f\x98\x80&#xd;</string></plist>", ab},
+        {"nominal: byte-order mark, declaration, document type with a subset, comments",
+         "\xef\xbb\xbf<?xml version=\"1.0\"?>\n<!DOCTYPE plist [ <!ENTITY x \"y>\"> ]><!-- top -->"
+         "<plist version='1.0' note=\"a>b\"><array><!-- in --> <true/> <integer>0x1F</integer></array></plist>\n",
+         PropertyList::fromArray({PropertyList::fromBool(true), PropertyList::fromInteger(31)})},
+        {"nominal: no plist element", "<dict><key>k</key><real> 2.5e3 </real></dict>",
+         PropertyList::fromDictionary({{"k", PropertyList::fromReal(2500)}})},
+        {"nominal: empty elements", "<plist><array><string/><data/><dict/><array/><key-less/></array></plist>", {}},
+        {"nominal: data with white space inside", "<plist><data>\n\tAAEC\n\tAw==\n</data></plist>",
+         PropertyList::fromData(QByteArray("\0\1\2\3", 4))},
+        {"nominal: a UID", "<plist><dict><key>CF$UID</key><integer>9</integer></dict></plist>",
+         PropertyList::fromUid(9)},
+        {"nominal: a duplicated key keeps the last value",
+         "<plist><dict><key>k</key><true/><key>k</key><false/></dict></plist>",
+         PropertyList::fromDictionary({{"k", PropertyList::fromBool(false)}})},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto read = PropertyList::fromBytes(row.xml);
+        if (row.expected.isNone()) {
+            EXPECT_FALSE(read); // "<key-less/>" is no element of the form
+            continue;
+        }
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, row.expected);
+    }
+    const auto empties = PropertyList::fromBytes("<plist><array><string/><data/><dict/><array/></array></plist>");
+    ASSERT_TRUE(empties);
+    EXPECT_EQ(*empties, PropertyList::fromArray({PropertyList::fromString(""), PropertyList::fromData(""),
+                                                 PropertyList::fromDictionary({}), PropertyList::fromArray({})}));
+
+    const char *refused[] = {
+        "<plist><string>&nbsp;</string></plist>",              // entities of a DTD are never expanded
+        "<plist><string>&#xD800;</string></plist>",            // a lone surrogate
+        "<plist><dict><key>k</key></dict></plist>",            // a key without a value
+        "<plist><dict><true/></dict></plist>",                 // a value without a key
+        "<plist><array><key>k</key></array></plist>",          // a key outside a dictionary
+        "<plist><true/><false/></plist>",                      // two values
+        "<plist><string>a<b/></string></plist>",               // an element inside a value
+        "<plist><array></dict></plist>",                       // mismatched tags
+        "<plist><array><!-- open </array></plist>",            // an unterminated comment
+        "<plist><real>1,5</real></plist>",                     // not a number
+        "text<plist><true/></plist>",                          // text outside the element
+        "<plist></plist>",                                     // no value
+        "<plist><array>",                                      // cut short
+    };
+    for (const char *xml : refused) {
+        SCOPED_TRACE(xml);
+        Error error;
+        EXPECT_FALSE(PropertyList::fromBytes(xml, nullptr, &error));
+        EXPECT_FALSE(error.isNull());
+    }
+}
+
 TEST(PropertyList, fileHelpers)
 {
     QTemporaryDir dir;
@@ -212,27 +353,54 @@ TEST(PropertyList, fileHelpers)
     EXPECT_FALSE(sample().writeFile(dir.filePath("no/such/dir/a.plist"), Format::Binary));
 }
 
-// The files must be readable by another implementation, and the other way round.
+// The files must be readable by another implementation, and the other way round,
+// also for integers past the signed range and dates far from 2001.
 TEST(PropertyList, agreesWithPythonPlistlib)
 {
-    QTemporaryDir dir;
-    const QString ours = dir.filePath("ours.plist");
-    const QString theirs = dir.filePath("theirs.plist");
-    ASSERT_TRUE(sample().writeFile(ours, Format::Binary));
+    const auto utc = [](int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
+        return PropertyList::fromDate(QDateTime(QDate(y, m, d), QTime(h, mi, s), QTimeZone::utc()));
+    };
+    const PropertyList::Dictionary shared{
+        {"u", PropertyList::fromUnsigned(std::numeric_limits<quint64>::max())},
+        {"m", PropertyList::fromUnsigned((quint64(1) << 63) + 5)},
+        {"n", PropertyList::fromInteger(-5)},
+        {"min", PropertyList::fromInteger(std::numeric_limits<qint64>::min())},
+        {"dates", PropertyList::fromArray({utc(1601, 1, 1), utc(1999, 6, 15, 8, 0, 1), utc(9999, 12, 31, 23, 59, 59)})},
+        {"text", PropertyList::fromString(QStringLiteral("grüße \u2603 <&>"))},
+        {"data", PropertyList::fromData(QByteArray("\0\1\2\xff", 4))},
+        {"real", PropertyList::fromReal(0.1)},
+        {"list", PropertyList::fromArray({PropertyList::fromReal(1.5), PropertyList::fromBool(true)})},
+    };
     const QString script = QStringLiteral(
-        "import plistlib,sys\n"
+        "import plistlib,sys,datetime as dt\n"
+        "binary=sys.argv[3]=='binary'\n"
+        "want={'u':2**64-1,'m':2**63+5,'n':-5,'min':-2**63,\n"
+        "      'dates':[dt.datetime(1601,1,1),dt.datetime(1999,6,15,8,0,1),dt.datetime(9999,12,31,23,59,59)],\n"
+        "      'text':'gr\\u00fc\\u00dfe \\u2603 <&>','data':b'\\0\\1\\2\\xff','real':0.1,'list':[1.5,True]}\n"
+        "if binary: want['uid']=plistlib.UID(7)\n"
         "d=plistlib.load(open(sys.argv[1],'rb'))\n"
-        "assert d['negative']==-5 and d['text']=='gr\\u00fc\\u00dfe \\u2603 <&>' and d['data']==b'\\0\\1\\2\\xff'\n"
-        "assert d['uid']==plistlib.UID(7) and d['array'][0]==1\n"
-        "plistlib.dump({'n':-3,'u':2**63,'s':'x','l':[1.5,True]},open(sys.argv[2],'wb'),fmt=plistlib.FMT_BINARY)\n");
-    QProcess python;
-    python.start("python3", {"-c", script, ours, theirs});
-    ASSERT_TRUE(python.waitForFinished(30000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    const auto read = PropertyList::readFile(theirs);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->value("n").toInteger(), -3);
-    EXPECT_EQ(read->value("u").toUnsigned(), quint64(1) << 63);
-    EXPECT_EQ(read->value("l").at(0).toReal(), 1.5);
-    EXPECT_TRUE(read->value("l").at(1).toBool());
+        "assert d.pop('cr')=='a\\rb', 'carriage return'\n"
+        "assert d==want, d\n"
+        "plistlib.dump(want,open(sys.argv[2],'wb'),fmt=plistlib.FMT_BINARY if binary else plistlib.FMT_XML)\n");
+    for (Format format : {Format::Xml, Format::Binary}) {
+        const bool binary = format == Format::Binary;
+        SCOPED_TRACE(binary ? "binary" : "xml");
+        PropertyList::Dictionary expected = shared;
+        if (binary)
+            expected.insert("uid", PropertyList::fromUid(7));
+        PropertyList::Dictionary ours = expected;
+        ours.insert("cr", PropertyList::fromString(QStringLiteral("a\rb")));
+        QTemporaryDir dir;
+        ASSERT_TRUE(PropertyList::fromDictionary(ours).writeFile(dir.filePath("ours"), format));
+        QProcess python;
+        python.start("python3", {"-c", script, dir.filePath("ours"), dir.filePath("theirs"), binary ? "binary" : "xml"});
+        ASSERT_TRUE(python.waitForFinished(30000));
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        Format detected = binary ? Format::Xml : Format::Binary;
+        const auto read = PropertyList::readFile(dir.filePath("theirs"), &detected);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(detected, format);
+        EXPECT_EQ(*read, PropertyList::fromDictionary(expected));
+        EXPECT_TRUE(read->value("u").isUnsigned());
+    }
 }

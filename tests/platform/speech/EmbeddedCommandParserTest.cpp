@@ -89,4 +89,22 @@ TEST(EmbeddedCommandParser, splitsLongTextAtSentencesWithoutLosingCharacters)
     EXPECT_EQ(joined, long_);
     // Sentence ends are preferred over plain spaces.
     EXPECT_TRUE(runs.front().text.endsWith(QStringLiteral(". ")));
+
+    // A lone high surrogate before a pair at the cut: the cut moves past the lone
+    // one only, and the pair stays whole (found by fuzzing).
+    for (int at = 14; at < 18; ++at) {
+        QString units(40, QLatin1Char('y'));
+        units[at] = QChar(0xDADA);
+        units[at + 1] = QChar(0xDADA);
+        units[at + 2] = QChar(0xDDDA);
+        const auto cut = EmbeddedCommandParser::splitForSynthesis(text(0, units), 16);
+        QString rejoined;
+        for (const SpeechPiece &run : cut) {
+            const qsizetype end = qsizetype(run.location) + run.text.size();
+            EXPECT_FALSE(end < units.size() && units.at(end - 1).isHighSurrogate() && units.at(end).isLowSurrogate())
+                << "cut inside a pair at " << end;
+            rejoined += run.text;
+        }
+        EXPECT_EQ(rejoined, units);
+    }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringEncoder>
+
 using namespace orvane::platform;
 
 TEST(PlainTextCodec, Detection)
@@ -82,4 +84,48 @@ TEST(AttributedStringReader, DetectsAndReads)
     EXPECT_FALSE(AttributedStringReader::read("not rtf", F::Rtf, nullptr, &error));
     EXPECT_FALSE(error.isNull());
     EXPECT_FALSE(AttributedStringReader::readFile(QStringLiteral("/nonexistent/file.txt"), F::Automatic, nullptr, &error));
+}
+
+// A format is recognised whatever encoding the file was saved in: an HTML page
+// saved as UTF-16 once opened as plain text, showing its markup.
+TEST(AttributedStringReader, DetectsTheFormatThroughEveryEncoding)
+{
+    using F = AttributedStringReader::Format;
+    using C = QStringConverter;
+    const auto encode = [](const QString &text, C::Encoding encoding, bool mark) {
+        QStringEncoder encoder(encoding, mark ? C::Flag::WriteBom : C::Flag::Default);
+        return QByteArray(encoder.encode(text));
+    };
+    const struct { const char *name; C::Encoding encoding; bool mark; } encodings[] = {
+        {"UTF-8", C::Utf8, false},      {"UTF-8 with mark", C::Utf8, true},
+        {"UTF-16LE with mark", C::Utf16LE, true}, {"UTF-16BE with mark", C::Utf16BE, true},
+        {"UTF-16LE without mark", C::Utf16LE, false}, {"UTF-16BE without mark", C::Utf16BE, false},
+        {"UTF-32LE with mark", C::Utf32LE, true}, {"UTF-32BE with mark", C::Utf32BE, true},
+    };
+    const struct { const char *name; QString source; F format; QString text; bool wideOnly = false; } documents[] = {
+        {"html", QStringLiteral("\n <!DOCTYPE html><html><body><p>Grüße <b>\u2603</b> \U0001F600</p></body></html>"),
+         F::Html, QStringLiteral("Grüße \u2603 \U0001F600")},
+        {"html without a doctype", QStringLiteral("<html><p>Grüße &amp; more</p></html>"), F::Html,
+         QStringLiteral("Grüße & more")},
+        {"rtf", QStringLiteral("{\\rtf1\\ansi Gr\\'fc\\'dfe {\\b \\u9731?} \\u-10179?\\u-8704?}"), F::Rtf,
+         QStringLiteral("Grüße \u2603 \U0001F600")},
+        // Eight-bit RTF bytes are in the document's code page; in UTF-16 or UTF-32
+        // a character is the character it encodes.
+        {"rtf with characters outside ASCII", QStringLiteral("{\\rtf1\\ansi Grüße {\\b \u2603} \U0001F600}"),
+         F::Rtf, QStringLiteral("Grüße \u2603 \U0001F600"), true},
+        {"plain text with markup inside", QStringLiteral("Write <html> to start a page. Grüße"), F::PlainText,
+         QStringLiteral("Write <html> to start a page. Grüße")},
+    };
+    for (const auto &document : documents) {
+        for (const auto &encoding : encodings) {
+            if (document.wideOnly && encoding.encoding == C::Utf8)
+                continue;
+            SCOPED_TRACE(std::string(document.name) + " in " + encoding.name);
+            const QByteArray data = encode(document.source, encoding.encoding, encoding.mark);
+            EXPECT_EQ(AttributedStringReader::detectFormat(data), document.format);
+            const auto read = AttributedStringReader::read(data);
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->string().trimmed(), document.text);
+        }
+    }
 }
