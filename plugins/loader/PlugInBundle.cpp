@@ -124,8 +124,10 @@ bool PlugInBundle::handlesContentType(const QString &type) const
 QString PlugInBundle::contentTypeOfFile(const QString &path, QString *error)
 {
     // Pipes and devices are never read: one could hold the reader forever.
-    if (!QFileInfo(path).isFile()) {
-        fail(error, QStringLiteral("%1 is not a regular file.").arg(path));
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        fail(error, file.exists() ? QStringLiteral("%1 is not a regular file.").arg(path)
+                                  : QStringLiteral("%1 does not exist.").arg(path));
         return QString();
     }
     platform::Error typeError;

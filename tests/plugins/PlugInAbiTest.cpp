@@ -24,6 +24,12 @@ struct PlugInCase {
     bool servesUnknown;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const PlugInCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 const PlugInCase plugIns[] = {
     {"previewer", "OrvanePreviewer.so", "QuickLookGeneratorPluginFactory", OV_PREVIEW_GENERATOR_TYPE_ID,
      OV_PREVIEW_GENERATOR_CALLBACKS_INTERFACE_ID, "EFD35972-BBEF-456C-9309-A7B62DE74B2B", 8, false},
