@@ -1,5 +1,6 @@
 #include "document/DocumentPackage.h"
 
+#include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/Log.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,32 @@ PropertyList DocumentPackage::metadataDictionary(const ApplicationInfo &applicat
     header.insert(DocumentFormatVersionKey, PropertyList::fromInteger(DocumentFormatVersion));
     header.insert(CompatibilityVersionKey, PropertyList::fromInteger(CompatibilityVersion));
     return PropertyList::fromDictionary({{HeaderKey, PropertyList::fromDictionary(header)}});
+}
+
+std::optional<QByteArray> DocumentPackage::entryContents(const platform::FileWrapper &package, const QString &name)
+{
+    const auto &children = package.fileWrappers();
+    const auto found = children.find(name);
+    if (found == children.end() || !found->second || !found->second->isRegularFile())
+        return std::nullopt;
+    return found->second->regularFileContents();
+}
+
+DocumentPackage::Compatibility DocumentPackage::checkMetadata(const platform::FileWrapper &package)
+{
+    const std::optional<QByteArray> contents = entryContents(package, ContentsEntry);
+    if (!contents)
+        return Compatibility::Broken;
+    const std::optional<PropertyList> metadata = PropertyList::fromBytes(*contents);
+    if (!metadata)
+        return Compatibility::Broken;
+    const PropertyList version = metadata->value(HeaderKey).value(CompatibilityVersionKey);
+    if (!version.isInteger())
+        return Compatibility::Broken;
+    // Stored unsigned: a value with the top bit set is huge, not negative.
+    if (version.toUnsigned() >= quint64(FirstRefusedCompatibilityVersion))
+        return Compatibility::Newer;
+    return Compatibility::Readable;
 }
 
 } // namespace orvane

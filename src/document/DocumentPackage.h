@@ -13,10 +13,17 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/PropertyList.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace orvane {
+
+namespace platform {
+class FileWrapper;
+}
 
 class DocumentPackage {
 public:
@@ -67,6 +74,14 @@ public:
 
     /// The metadata dictionary.
     static platform::PropertyList metadataDictionary(const ApplicationInfo &application, const QDateTime &created);
+
+    /// What a package's "contents.plist" says of it: readable; missing, not a
+    /// property list or without "compatibility_version" (broken); from a newer format.
+    enum class Compatibility { Readable, Broken, Newer };
+    static Compatibility checkMetadata(const platform::FileWrapper &package);
+    /// The contents of the regular-file entry `name` of a package; none when it is
+    /// absent or a folder.
+    static std::optional<QByteArray> entryContents(const platform::FileWrapper &package, const QString &name);
 };
 
 } // namespace orvane

@@ -26,36 +26,6 @@ namespace {
 
 using Templates = QList<std::shared_ptr<CustomTagTemplate>>;
 
-/// The contents of a regular-file entry; none when absent or a folder.
-std::optional<QByteArray> entryContents(const FileWrapper &package, const QString &name)
-{
-    const auto &children = package.fileWrappers();
-    const auto found = children.find(name);
-    if (found == children.end() || !found->second || !found->second->isRegularFile())
-        return std::nullopt;
-    return found->second->regularFileContents();
-}
-
-enum class Compatibility { Readable, Broken, Newer };
-
-Compatibility checkMetadata(const FileWrapper &package)
-{
-    const std::optional<QByteArray> contents = entryContents(package, DocumentPackage::ContentsEntry);
-    if (!contents)
-        return Compatibility::Broken;
-    const std::optional<PropertyList> metadata = PropertyList::fromBytes(*contents);
-    if (!metadata)
-        return Compatibility::Broken;
-    const PropertyList version =
-        metadata->value(DocumentPackage::HeaderKey).value(DocumentPackage::CompatibilityVersionKey);
-    if (!version.isInteger())
-        return Compatibility::Broken;
-    // Stored unsigned: a value with the top bit set is huge, not negative.
-    if (version.toUnsigned() >= quint64(DocumentPackage::FirstRefusedCompatibilityVersion))
-        return Compatibility::Newer;
-    return Compatibility::Readable;
-}
-
 std::optional<Templates> decodeTemplates(const QByteArray &data)
 {
     const ArchiveValue root = platform::KeyedUnarchiver::unarchivedObjectOfClasses(
@@ -108,13 +78,13 @@ std::optional<ArchiveValue::Dictionary> decodeSettings(const QByteArray &data)
 std::optional<DocumentPackageReader::Contents>
 DocumentPackageReader::decodeEntries(const FileWrapper &package, const QString &name, Error *error)
 {
-    switch (checkMetadata(package)) {
-    case Compatibility::Broken:
+    switch (DocumentPackage::checkMetadata(package)) {
+    case DocumentPackage::Compatibility::Broken:
         return std::nullopt;
-    case Compatibility::Newer:
+    case DocumentPackage::Compatibility::Newer:
         setError(error, DocumentPackage::newerVersionError());
         return std::nullopt;
-    case Compatibility::Readable:
+    case DocumentPackage::Compatibility::Readable:
         break;
     }
     ControlTagClass::registerBuiltInClasses();
@@ -122,17 +92,17 @@ DocumentPackageReader::decodeEntries(const FileWrapper &package, const QString &
     platform::TextAttributeCoding::registerClasses();
 
     Contents contents;
-    if (const auto data = entryContents(package, DocumentPackage::TemplatesEntry))
+    if (const auto data = DocumentPackage::entryContents(package, DocumentPackage::TemplatesEntry))
         contents.templates = decodeTemplates(*data);
 
     TagValuesDictionary boxes;
-    if (const auto data = entryContents(package, DocumentPackage::TagInstancesEntry)) {
+    if (const auto data = DocumentPackage::entryContents(package, DocumentPackage::TagInstancesEntry)) {
         if (std::optional<TagValuesDictionary> decoded = TextUnarchiver::unarchiveTagValues(*data))
             boxes = std::move(*decoded);
         resolveTemplatePositions(boxes, contents.templates);
     }
 
-    if (const auto data = entryContents(package, DocumentPackage::TextEntry)) {
+    if (const auto data = DocumentPackage::entryContents(package, DocumentPackage::TextEntry)) {
         contents.text = TextUnarchiver::unarchiveText(boxes, *data);
         if (!contents.text) {
             // Opening it empty would let the next autosave overwrite the user's text.
@@ -143,7 +113,7 @@ DocumentPackageReader::decodeEntries(const FileWrapper &package, const QString &
         }
     }
 
-    if (const auto data = entryContents(package, DocumentPackage::SettingsEntry))
+    if (const auto data = DocumentPackage::entryContents(package, DocumentPackage::SettingsEntry))
         contents.settings = decodeSettings(*data);
     return contents;
 }
