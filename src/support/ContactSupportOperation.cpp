@@ -2,11 +2,11 @@
 
 #include "MachineIdentity.h"
 #include "platform/foundation/Log.h"
+#include "platform/network/HttpClient.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslConfiguration>
 
 namespace orvane {
 
@@ -81,11 +81,8 @@ void ContactSupportOperation::createNewConnection()
     // A redirect is not a reply of the protocol; it ends the exchange as one.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(m_inputs.requestTimeoutMs);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (!server.extraCACertificates.isEmpty())
-        tls.addCaCertificates(server.extraCACertificates);
-    request.setSslConfiguration(tls);
+    // Peer verification on, against the system's authorities and the program's extra ones.
+    request.setSslConfiguration(platform::HttpClient::sslConfiguration());
 
     m_abortedByUs = false;
     m_replyTooLong = false;

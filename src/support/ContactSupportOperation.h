@@ -7,7 +7,8 @@
 // Network errors (refused connection, time-out, refused certificate) are passed
 // on in the domain "NetworkErrorDomain" with the network's code and text; the
 // server's own refusals and unreadable replies come in "__ContactSupportErrorDomain".
-// Certificate verification is never turned off.
+// Certificate verification is never turned off; the trusted authorities are the
+// program's (platform::HttpClient::sslConfiguration()).
 #include "ContactSupportMessage.h"
 #include "ContactSupportProtocol.h"
 #include "MachineInfo.h"

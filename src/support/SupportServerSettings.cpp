@@ -57,11 +57,6 @@ SupportServerSettings SupportServerSettings::fromInstallation(const Installation
     };
     settings.ticketKeyPrefix = keyPart(TicketKeyPrefixKey);
     settings.ticketKeySuffix = keyPart(TicketKeySuffixKey);
-    if (const QString path = installation.stringValue(CACertificatesKey); !path.isNull()) {
-        settings.extraCACertificates = QSslCertificate::fromPath(path, QSsl::Pem);
-        if (settings.extraCACertificates.isEmpty())
-            logMalformed(CACertificatesKey);
-    }
     return settings;
 }
 

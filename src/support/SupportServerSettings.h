@@ -2,13 +2,11 @@
 // Where support messages go, as the installation configures it in
 // "installation.plist" (see InstallationSettings): the support server's base
 // address, the support e-mail address of the mail fallback, the two fixed parts
-// of the ticket template that the server shares, and optionally a file of extra
-// certificate authorities to trust for the server (PEM). None of them is built
-// into the program or logged.
+// of the ticket template that the server shares. None of them is built into the
+// program or logged. The certificate authorities trusted for the server are the
+// program's (platform::HttpClient::sslConfiguration()).
 #include "app/InstallationSettings.h"
 
-#include <QList>
-#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
@@ -19,7 +17,6 @@ struct SupportServerSettings {
     static inline const QString EmailAddressKey = QStringLiteral("ContactSupportEmailAddress");
     static inline const QString TicketKeyPrefixKey = QStringLiteral("ContactSupportTicketKeyPrefix");
     static inline const QString TicketKeySuffixKey = QStringLiteral("ContactSupportTicketKeySuffix");
-    static inline const QString CACertificatesKey = QStringLiteral("ContactSupportCACertificates");
     /// Each fixed part of the ticket template is this many ASCII letters and digits.
     static constexpr int TicketKeyPartLength = 24;
 
@@ -30,8 +27,6 @@ struct SupportServerSettings {
     /// Null when not configured or not 24 ASCII letters and digits.
     QString ticketKeyPrefix;
     QString ticketKeySuffix;
-    /// Trusted besides the system's authorities.
-    QList<QSslCertificate> extraCACertificates;
 
     /// Reads the settings; a value that is present but malformed is logged (by
     /// its key only) and left out.

@@ -4,6 +4,7 @@
 #include "SupportTestServer.h"
 #include "TestCertificates.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/network/HttpClient.h"
 #include "support/ServerInteractionController.h"
 #include "support/SupportServerSettings.h"
 
@@ -30,20 +31,19 @@ protected:
         ASSERT_TRUE(server.start()) << server.failure().toStdString();
         fillReferenceMachine(machine);
         server.expectedMachineID = QStringLiteral("33001107B5225544");
-        configure(server.baseURL(), true);
+        configure(server.baseURL());
+        // What the program does at start-up with the installation's further trusted authorities.
+        platform::HttpClient::setAdditionalTrustedCertificatesPath(TestCertificates::shared().caCertificatePath);
     }
+    void TearDown() override { platform::HttpClient::setAdditionalTrustedCertificatesPath(QString()); }
 
-    /// Writes the installation file: the server, the ticket key and, when
-    /// `trustTestAuthority`, the test authority.
-    void configure(const QString &baseURL, bool trustTestAuthority)
+    /// Writes the installation file: the server and the ticket key.
+    void configure(const QString &baseURL)
     {
         PropertyList::Dictionary values{
             {SupportServerSettings::BaseURLKey, PropertyList::fromString(baseURL)},
             {SupportServerSettings::TicketKeyPrefixKey, PropertyList::fromString(SupportTestServer::TicketKeyPrefix)},
             {SupportServerSettings::TicketKeySuffixKey, PropertyList::fromString(SupportTestServer::TicketKeySuffix)}};
-        if (trustTestAuthority)
-            values.insert(SupportServerSettings::CACertificatesKey,
-                          PropertyList::fromString(TestCertificates::shared().caCertificatePath));
         ASSERT_TRUE(PropertyList::fromDictionary(values).writeFile(installationPath(), PropertyList::Format::Xml));
     }
 
@@ -171,7 +171,7 @@ TEST_F(ServerInteractionControllerTest, ServerAnswersEndTheExchangeAsTheySay)
         SCOPED_TRACE(c.name);
         SupportTestServer local;
         ASSERT_TRUE(local.start());
-        configure(local.baseURL(), true);
+        configure(local.baseURL());
         local.responder = [&local, &c](const CapturedRequest &request) {
             return request.isTicketRequest() == c.ticketPhase ? c.answer : local.standardAnswer(request);
         };
@@ -224,7 +224,7 @@ TEST_F(ServerInteractionControllerTest, ClosedPortGivesTheConnectionError)
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const quint16 port = probe.serverPort();
     probe.close();
-    configure(QStringLiteral("https://127.0.0.1:%1/api/").arg(port), true);
+    configure(QStringLiteral("https://127.0.0.1:%1/api/").arg(port));
     auto controller = makeController();
     const Outcome outcome = send(*controller);
     ASSERT_TRUE(outcome);
@@ -234,7 +234,7 @@ TEST_F(ServerInteractionControllerTest, ClosedPortGivesTheConnectionError)
 
 TEST_F(ServerInteractionControllerTest, UntrustedCertificateIsRefused)
 {
-    configure(server.baseURL(), false);
+    platform::HttpClient::setAdditionalTrustedCertificatesPath(QString()); // the system's authorities only
     auto controller = makeController();
     const Outcome outcome = send(*controller);
     ASSERT_TRUE(outcome);

@@ -8,6 +8,7 @@
 #include "app/SettingsController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/network/HttpClient.h"
 #include "support/ContactSupportMail.h"
 #include "support/ServerInteractionController.h"
 #include "support/SupportServerSettings.h"
@@ -44,7 +45,9 @@ protected:
         ASSERT_TRUE(server.start()) << server.failure().toStdString();
         fillReferenceMachine(machine);
         configure(true);
+        platform::HttpClient::setAdditionalTrustedCertificatesPath(TestCertificates::shared().caCertificatePath);
     }
+    void TearDown() override { platform::HttpClient::setAdditionalTrustedCertificatesPath(QString()); }
 
     void configure(bool withServer, const QString &email = QStringLiteral("help@example.org"))
     {
@@ -55,8 +58,6 @@ protected:
             values.insert(SupportServerSettings::BaseURLKey, PropertyList::fromString(server.baseURL()));
             values.insert(SupportServerSettings::TicketKeyPrefixKey, PropertyList::fromString(SupportTestServer::TicketKeyPrefix));
             values.insert(SupportServerSettings::TicketKeySuffixKey, PropertyList::fromString(SupportTestServer::TicketKeySuffix));
-            values.insert(SupportServerSettings::CACertificatesKey,
-                          PropertyList::fromString(TestCertificates::shared().caCertificatePath));
         }
         ASSERT_TRUE(PropertyList::fromDictionary(values).writeFile(installationPath(), PropertyList::Format::Xml));
     }
