@@ -15,6 +15,7 @@
 #include "support/widgets/AboutWindowController.h"
 #include "support/widgets/ContactSupportWindowController.h"
 #include "support/widgets/DiagnosticsWindowController.h"
+#include "support/widgets/SupportWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -325,6 +326,38 @@ TEST(AlertRunner, AnswersTheIndexOfTheClickedButton)
     Alert alert{QStringLiteral("Escape"), QStringLiteral("m"), {}, {QStringLiteral("B0"), QStringLiteral("B1")}};
     alert.escapeButton = 1;
     EXPECT_EQ(AlertRunner::standard().run(&parent, alert), 1);
+}
+
+TEST(SupportWindows, CommandsMakeTheirWindowsOnceAndLeadFromDiagnosticsToTheForm)
+{
+    MemorySettings settings;
+    SupportWindows windows(settings.settings.get());
+    windows.showAbout();
+    AboutWindowController *about = windows.aboutWindowController();
+    EXPECT_TRUE(about->isVisible());
+    windows.showAbout();
+    EXPECT_EQ(windows.aboutWindowController(), about);
+    EXPECT_EQ(windows.serverInteractionController(), windows.serverInteractionController());
+    EXPECT_EQ(windows.serverInteractionController()->appID(), QStringLiteral("com.quillfen.orvane"));
+
+    // Diagnostics runs modally; its Contact Support button closes it and runs the form.
+    QStringList ran;
+    QTimer::singleShot(50, [&] {
+        auto *diagnostics = qobject_cast<DiagnosticsWindowController *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(diagnostics);
+        ran << QStringLiteral("diagnostics");
+        QTimer::singleShot(50, [&] {
+            auto *form = qobject_cast<ContactSupportWindowController *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(form);
+            ran << QStringLiteral("form");
+            form->cancelButton()->click();
+        });
+        diagnostics->contactSupportButton()->click();
+    });
+    windows.showDiagnostics();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() == 2; }, 3000));
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("diagnostics"), QStringLiteral("form")}));
+    EXPECT_FALSE(windows.contactSupportWindowController()->isVisible());
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "app/controller/AppController.h"
 #include "app/controller/InstanceChannel.h"
 #include "platform/foundation/Localization.h"
+#include "preferences/EditPronunciationsWindowController.h"
 #include "preferences/SettingsWindowController.h"
+#include "support/widgets/SupportWindows.h"
 #include "tags/ControlTagImagesManager.h"
 #include "tags/TagEditingViewController.h"
 #include "window/MainWindowController.h"
@@ -17,10 +19,13 @@
 namespace {
 
 /// Plugs the windows of the other parts of the program into the application.
-void installWindowsOfOtherParts(orvane::AppController &controller)
+void installWindowsOfOtherParts(orvane::AppController &controller, orvane::SupportWindows &support)
 {
     using orvane::SettingsWindowController;
     orvane::AppControllerHooks &hooks = controller.hooks();
+    hooks.showAbout = [&support] { support.showAbout(); };
+    hooks.showContactSupport = [&support] { support.showContactSupport(); };
+    hooks.showDiagnostics = [&support] { support.showDiagnostics(); };
     auto preferences = [&controller] {
         static bool servicesGiven = false;
         if (!servicesGiven) {
@@ -29,6 +34,13 @@ void installWindowsOfOtherParts(orvane::AppController &controller)
             services.voices = controller.voicesManager();
             services.showContactSupport = [&controller] {
                 controller.performCommand(QStringLiteral("showContactSupport:"), &controller);
+            };
+            services.editPronunciations = [&controller, services](QWidget *parent,
+                                                                   const orvane::TTSLanguagePtr &language,
+                                                                   std::function<void()> didFinish) {
+                orvane::EditPronunciationsWindowController::beginSheet(
+                    orvane::EditPronunciationsServices::fromPreferences(services, controller.pronunciationsManager()),
+                    parent, language, std::move(didFinish));
             };
             SettingsWindowController::setSharedServices(services);
             servicesGiven = true;
@@ -71,8 +83,9 @@ int main(int argc, char **argv)
     channel.listen(socket);
 
     orvane::AppController controller;
+    orvane::SupportWindows support(controller.settingsController());
     orvane::MainWindowController::install();
-    installWindowsOfOtherParts(controller);
+    installWindowsOfOtherParts(controller, support);
     QObject::connect(&channel, &orvane::InstanceChannel::openRequested, &controller,
                      &orvane::AppController::applicationShouldHandleReopen);
     controller.launch(files);

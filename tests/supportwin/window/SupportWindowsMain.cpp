@@ -11,10 +11,8 @@
 #include "preferences/SettingsWindowController.h"
 #include "speech/PronunciationsManager.h"
 #include "speech/VoicesManager.h"
-#include "support/ServerInteractionController.h"
-#include "support/widgets/AboutWindowController.h"
-#include "support/widgets/ContactSupportWindowController.h"
-#include "support/widgets/DiagnosticsWindowController.h"
+#include "platform/network/HttpClient.h"
+#include "support/widgets/SupportWindows.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -32,37 +30,18 @@ int main(int argc, char **argv)
     SettingsController settings;
     const std::unique_ptr<VoicesManager> voices = VoicesManager::create(&settings);
     PronunciationsManager pronunciations;
-    ServerInteractionController server;
-
-    // Made on first use and kept, as the application keeps them.
-    std::unique_ptr<ContactSupportWindowController> contact;
-    std::unique_ptr<DiagnosticsWindowController> diagnostics;
-    std::unique_ptr<AboutWindowController> about;
-    std::function<void()> showContactSupport;
-    SupportWindowServices support;
-    support.settings = &settings;
-    support.server = &server;
-    support.showContactSupport = [&] { showContactSupport(); };
-    showContactSupport = [&] {
-        if (!contact)
-            contact = std::make_unique<ContactSupportWindowController>(support);
-        contact->showModal();
-    };
-    const auto showDiagnostics = [&] {
-        if (!diagnostics)
-            diagnostics = std::make_unique<DiagnosticsWindowController>(support);
-        diagnostics->showModal();
-    };
-    const auto showAbout = [&] {
-        if (!about)
-            about = std::make_unique<AboutWindowController>();
-        about->show();
-    };
+    // What the program does at start-up with the installation's further trusted authorities.
+    platform::HttpClient::setAdditionalTrustedCertificatesPath(
+        InstallationSettings().stringValue(platform::HttpClient::TrustedCertificatesSettingKey));
+    SupportWindows support(&settings);
+    const auto showContactSupport = [&] { support.showContactSupport(); };
+    const auto showDiagnostics = [&] { support.showDiagnostics(); };
+    const auto showAbout = [&] { support.showAbout(); };
 
     PreferencesServices preferences;
     preferences.settings = &settings;
     preferences.voices = voices.get();
-    preferences.showContactSupport = [&] { showContactSupport(); };
+    preferences.showContactSupport = showContactSupport;
     preferences.editPronunciations = [&](QWidget *parent, const TTSLanguagePtr &language, std::function<void()> done) {
         EditPronunciationsWindowController::beginSheet(
             EditPronunciationsServices::fromPreferences(preferences, &pronunciations), parent, language, std::move(done));
@@ -77,7 +56,7 @@ int main(int argc, char **argv)
         QObject::connect(button, &QPushButton::clicked, std::move(action));
         layout->addWidget(button);
     };
-    command(QStringLiteral("Contact Support…"), [&] { showContactSupport(); });
+    command(QStringLiteral("Contact Support…"), showContactSupport);
     command(QStringLiteral("Diagnostics…"), showDiagnostics);
     command(QStringLiteral("About Orvane"), showAbout);
     command(QStringLiteral("Preferences…"), [] { SettingsWindowController::sharedController()->showWindow(); });
