@@ -54,6 +54,7 @@ bool PronunciationRunMatcher::endsOnWordBoundary(uint64_t end, size_t wordIndex)
 
 const Range *PronunciationRunMatcher::keptWord(size_t i)
 {
+    i += m_firstKept;
     while (m_words.size() <= i && !m_wordsDone) {
         if (const std::optional<Range> next = m_cursor->next())
             m_words.push_back(*next);
@@ -70,11 +71,18 @@ void PronunciationRunMatcher::skipWordsBefore(uint64_t location)
     if (location < m_keptFrom) {
         m_cursor->rewind();
         m_words.clear();
+        m_firstKept = 0;
         m_wordsDone = false;
     }
     m_keptFrom = location;
     for (const Range *first = keptWord(0); first && first->location < location; first = keptWord(0))
-        m_words.pop_front();
+        ++m_firstKept;
+    // The passed words are dropped once they are most of the list: it stays as
+    // small as the longest run, without moving words at every run.
+    if (m_firstKept >= 64 && m_firstKept * 2 >= m_words.size()) {
+        m_words.erase(m_words.begin(), m_words.begin() + static_cast<ptrdiff_t>(m_firstKept));
+        m_firstKept = 0;
+    }
 }
 
 uint64_t PronunciationRunMatcher::wordHash(QStringView word)

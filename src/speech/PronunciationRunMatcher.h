@@ -20,7 +20,6 @@
 #include <QList>
 #include <QString>
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -79,8 +78,9 @@ private:
 
     const QString &m_text;
     std::optional<platform::WordCursor> m_cursor;
-    /// The words walked and not yet passed, in text order.
-    std::deque<platform::Range> m_words;
+    /// The words walked, in text order; those before m_firstKept are passed.
+    std::vector<platform::Range> m_words;
+    size_t m_firstKept = 0;
     bool m_wordsDone = false;
     /// Words that start before this were dropped.
     uint64_t m_keptFrom = 0;
