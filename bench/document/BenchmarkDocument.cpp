@@ -5,14 +5,16 @@
 #include "tags/CustomTagTemplate.h"
 #include "tags/RateTag.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 using platform::AttributedString;
 
 namespace {
 
-constexpr qsizetype TextSize = 1024 * 1024;
-constexpr int TagCount = 10000;
+constexpr qsizetype TextSizePerMegabyte = 1024 * 1024;
+constexpr int TagsPerMegabyte = 10000;
 constexpr int TemplateCount = 20;
 
 QString words(qsizetype size, uint64_t &state)
@@ -32,8 +34,11 @@ QString words(qsizetype size, uint64_t &state)
 
 } // namespace
 
-std::unique_ptr<Document> makeBenchmarkDocument()
+std::unique_ptr<Document> makeBenchmarkDocument(double megabytes)
 {
+    const auto TextSize = qsizetype(double(TextSizePerMegabyte) * megabytes);
+    // Whole groups of four tags.
+    const int TagCount = std::max(4, int(double(TagsPerMegabyte) * megabytes) / 4 * 4);
     auto document = std::make_unique<Document>();
     CustomTagTemplateList templates;
     platform::IndexSet indexes;

@@ -8,7 +8,9 @@
 
 namespace orvane {
 
-/// A new document holding the benchmark text and templates (the same every time).
-std::unique_ptr<Document> makeBenchmarkDocument();
+/// A new document holding the benchmark text and templates (the same every
+/// time). `megabytes` scales the text and its tags (10,000 tags per megabyte);
+/// the templates stay 20.
+std::unique_ptr<Document> makeBenchmarkDocument(double megabytes = 1.0);
 
 } // namespace orvane

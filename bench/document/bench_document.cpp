@@ -3,13 +3,19 @@
 // run: zipping and unzipping the very entries the save makes, with no archiving
 // work (the package's own zip write and read of those bytes).
 //
+// BM_BaselinePlistlib: Python's plistlib parsing the text and tag-value entries
+// of the same package (parse only, no archive decoding), timed by Python.
+//
 // BM_ReadInChild reads one package in a process of its own and reports the read's
 // wall time and the process's peak memory ("peak_MB"): the hostile packages that
 // tests/document/make_hostile_packages.py makes (each must be refused within
 // about a second and 100 MB), beside the 1 MB document and a minimal package as
 // baselines in the same run.
 //
-//   bench_document --read-package <path>   reads one package and exits (0 read, 1 refused).
+//   bench_document [--size=<MB>] [benchmark flags]   the document has <MB> megabytes
+//                                                    of text (default 1) and 10,000 tags per megabyte;
+//   bench_document --read-package <path>   reads one package and exits (0 read, 1 refused);
+//   bench_document --write-package <path> [MB]   writes the benchmark document and exits.
 #include "BenchmarkDocument.h"
 #include "document/Document.h"
 #include "document/DocumentPackageReader.h"
@@ -28,7 +34,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace orvane;
@@ -36,9 +44,11 @@ using platform::AttributedString;
 
 namespace {
 
+double documentMegabytes = 1.0;
+
 struct Fixture {
     QTemporaryDir folder;
-    std::unique_ptr<Document> document = makeBenchmarkDocument();
+    std::unique_ptr<Document> document = makeBenchmarkDocument(documentMegabytes);
     QString packagePath = folder.filePath(QStringLiteral("bench.orvane"));
     QString zipPath = folder.filePath(QStringLiteral("baseline.zip"));
     platform::FileWrapperMap entries;
@@ -136,6 +146,36 @@ void BM_UnarchiveTextOnly(benchmark::State &state)
         benchmark::DoNotOptimize(TextUnarchiver::unarchiveText({}, data));
 }
 
+// Python's plistlib over the package's two large property lists; the script
+// reports its own median parse time in nanoseconds.
+void BM_BaselinePlistlib(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    static const char *script = R"(
+import plistlib, sys, time, zipfile
+with zipfile.ZipFile(sys.argv[1]) as package:
+    entries = [package.read(name) for name in ("text.plist", "tagInstances.plist")]
+runs = []
+for _ in range(int(sys.argv[2])):
+    start = time.perf_counter_ns()
+    for data in entries:
+        plistlib.loads(data)
+    runs.append(time.perf_counter_ns() - start)
+runs.sort()
+print(runs[len(runs) // 2])
+)";
+    for (auto _ : state) {
+        QProcess python;
+        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), f.packagePath,
+                                                  QStringLiteral("3")});
+        if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+            state.SkipWithError("python3 with plistlib did not run");
+            return;
+        }
+        state.SetIterationTime(python.readAllStandardOutput().trimmed().toDouble() / 1e9);
+    }
+}
+
 // The hostile packages, made once per run; empty when python3 is missing.
 QString hostilePackages()
 {
@@ -207,6 +247,7 @@ BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineZip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineUnzip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselinePlistlib)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -222,7 +263,24 @@ int main(int argc, char **argv)
         std::printf("%lld %ld\n", static_cast<long long>(timer.nsecsElapsed()), peakResidentKilobytes());
         return read ? 0 : 1;
     }
+    if (argc >= 3 && std::strcmp(argv[1], "--write-package") == 0) {
+        const auto document = makeBenchmarkDocument(argc >= 4 ? std::atof(argv[3]) : 1.0);
+        return document->writeToUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[2])),
+                                    platform::DocumentTypeIds::Native, nullptr)
+            ? 0
+            : 1;
+    }
+    // Our own flag goes before the benchmark library sees the others.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--size=", 7) == 0) {
+            documentMegabytes = std::max(0.01, std::atof(argv[i] + 7));
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("document_MB", std::to_string(documentMegabytes));
     registerReadsInChild();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

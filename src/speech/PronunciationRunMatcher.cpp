@@ -2,7 +2,6 @@
 
 #include "PronunciationsUtils.h"
 #include "platform/foundation/TextAttachment.h"
-#include "platform/text/TextBoundaries.h"
 
 #include <QRandomGenerator>
 
@@ -13,20 +12,6 @@ namespace orvane {
 using platform::Range;
 
 namespace {
-
-/// Whether a match ending at `end` ends at a word's end or between words: the
-/// first word from `current` on that ends after `end` must not start before it.
-bool endsOnWordBoundary(uint64_t end, const std::vector<Range> &words, size_t current)
-{
-    for (size_t i = current; i < words.size(); ++i) {
-        const Range word = words[i];
-        if (end < word.end())
-            return end <= word.location;
-        if (end == word.end())
-            return true;
-    }
-    return true;
-}
 
 /// `text` equals `original`, ignoring case when asked; ASCII texts are compared
 /// here, others by Qt's comparison.
@@ -49,6 +34,56 @@ bool sameText(QStringView text, const QString &original, Qt::CaseSensitivity cs)
 }
 
 } // namespace
+
+PronunciationRunMatcher::PronunciationRunMatcher(const QString &text) : m_text(text) {}
+
+PronunciationRunMatcher::~PronunciationRunMatcher() = default;
+
+bool PronunciationRunMatcher::endsOnWordBoundary(uint64_t end, size_t wordIndex)
+{
+    for (size_t i = wordIndex;; ++i) {
+        const Range *next = keptWord(i);
+        if (!next)
+            return true;
+        if (end < next->end())
+            return end <= next->location;
+        if (end == next->end())
+            return true;
+    }
+}
+
+const Range *PronunciationRunMatcher::keptWord(size_t i)
+{
+    i += m_firstKept;
+    while (m_words.size() <= i && !m_wordsDone) {
+        if (const std::optional<Range> next = m_cursor->next())
+            m_words.push_back(*next);
+        else
+            m_wordsDone = true;
+    }
+    return i < m_words.size() ? &m_words[i] : nullptr;
+}
+
+void PronunciationRunMatcher::skipWordsBefore(uint64_t location)
+{
+    if (!m_cursor)
+        m_cursor.emplace(m_text);
+    if (location < m_keptFrom) {
+        m_cursor->rewind();
+        m_words.clear();
+        m_firstKept = 0;
+        m_wordsDone = false;
+    }
+    m_keptFrom = location;
+    for (const Range *first = keptWord(0); first && first->location < location; first = keptWord(0))
+        ++m_firstKept;
+    // The passed words are dropped once they are most of the list: it stays as
+    // small as the longest run, without moving words at every run.
+    if (m_firstKept >= 64 && m_firstKept * 2 >= m_words.size()) {
+        m_words.erase(m_words.begin(), m_words.begin() + static_cast<ptrdiff_t>(m_firstKept));
+        m_firstKept = 0;
+    }
+}
 
 uint64_t PronunciationRunMatcher::wordHash(QStringView word)
 {
@@ -111,7 +146,7 @@ void PronunciationRunMatcher::tryEntries(const PronunciationList &entries, uint6
             continue;
         // Matches of the run's own string cannot reach past it.
         const uint64_t end = location + static_cast<uint64_t>(original.size());
-        if (end <= run.end() && endsOnWordBoundary(end, *m_words, wordIndex))
+        if (end <= run.end() && endsOnWordBoundary(end, wordIndex))
             matches.append(AppliedPronunciation(Range{location - run.location, end - location}, entry));
     }
 }
@@ -175,28 +210,20 @@ AppliedPronunciationList PronunciationRunMatcher::match(const PronunciationList 
         return PronunciationsUtils::appliedPronunciations(
             entries, m_text.mid(static_cast<qsizetype>(run.location), static_cast<qsizetype>(run.length)));
     }
-    if (!m_words) {
-        m_words.emplace();
-        m_words->reserve(static_cast<size_t>(m_text.size() / 6));
-        platform::TextBoundaries::enumerate(m_text, Range{0, static_cast<uint64_t>(m_text.size())},
-                                            platform::TextUnit::Words, platform::TextDirection::Forward,
-                                            [this](const platform::TextSegment &word) {
-                                                m_words->push_back(word.range);
-                                                return true;
-                                            });
-    }
-    const std::vector<Range> &words = *m_words;
+    skipWordsBefore(run.location);
     const Index &index = indexFor(entries);
 
     // The same walk as over the run's own string: entries that begin with a word
     // are tried at that word, the others at each non-space character between words.
-    const auto first = std::lower_bound(words.begin(), words.end(), run.location,
-                                        [](const Range &w, uint64_t l) { return w.location < l; });
+    // Most runs match nothing: no room is set aside (the lists are kept for the
+    // processor's life).
     AppliedPronunciationList matches;
-    matches.reserve(16);
     uint64_t scan = run.location;
-    for (size_t i = static_cast<size_t>(first - words.begin()); i < words.size() && words[i].end() <= run.end(); ++i) {
-        const Range word = words[i];
+    for (size_t i = 0;; ++i) {
+        const Range *next = keptWord(i);
+        if (!next || next->end() > run.end())
+            break;
+        const Range word = *next;
         if (!index.unkeyed.isEmpty()) {
             for (uint64_t position = scan; position < word.location; ++position) {
                 if (!m_text.at(static_cast<qsizetype>(position)).isSpace())

@@ -8,9 +8,14 @@
 // entries indexed once per list; the matches are those PronunciationsUtils gives
 // for the run's own string. Any other run (one cut by a detected language run)
 // is matched on its own string by PronunciationsUtils.
+//
+// A pass asks for its runs in text order, so the words are walked once, as the
+// runs reach them, and only the words from the current run on are kept; a run
+// before the last one asked for starts the walk again.
 #include "AppliedPronunciation.h"
 #include "Pronunciation.h"
 #include "platform/foundation/Range.h"
+#include "platform/text/WordCursor.h"
 
 #include <QList>
 #include <QString>
@@ -25,7 +30,8 @@ namespace orvane {
 class PronunciationRunMatcher {
 public:
     /// A matcher over `text`, which must outlive it.
-    explicit PronunciationRunMatcher(const QString &text) : m_text(text) {}
+    explicit PronunciationRunMatcher(const QString &text);
+    ~PronunciationRunMatcher();
 
     /// Non-overlapping matches of `entries` in the run, with ranges relative to
     /// the run's start: the set PronunciationsUtils accepts, in no set order.
@@ -58,11 +64,26 @@ private:
     /// stay inside `run`, with ranges relative to the run.
     void tryEntries(const PronunciationList &entries, uint64_t location, size_t wordIndex, platform::Range run,
                     AppliedPronunciationList &matches);
+    /// Whether a match ending at `end` ends at a word's end or between words:
+    /// the first word from the `wordIndex`th kept one on that ends after `end`
+    /// must not start before it.
+    bool endsOnWordBoundary(uint64_t end, size_t wordIndex);
+    /// The `i`th kept word, walking on as far as needed; null past the last word.
+    const platform::Range *keptWord(size_t i);
+    /// Drops the kept words that start before `location` (walking back to the
+    /// start of the text when words there were already dropped).
+    void skipWordsBefore(uint64_t location);
     const Index &indexFor(const PronunciationList &entries);
     bool isBoundedByAttachments(platform::Range run) const;
 
     const QString &m_text;
-    std::optional<std::vector<platform::Range>> m_words;
+    std::optional<platform::WordCursor> m_cursor;
+    /// The words walked, in text order; those before m_firstKept are passed.
+    std::vector<platform::Range> m_words;
+    size_t m_firstKept = 0;
+    bool m_wordsDone = false;
+    /// Words that start before this were dropped.
+    uint64_t m_keptFrom = 0;
     std::unordered_map<const void *, Index> m_indexes;
     QString m_lowerWord;
 };

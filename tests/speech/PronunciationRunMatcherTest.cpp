@@ -82,3 +82,24 @@ TEST(PronunciationRunMatcherTest, runsCutInsideTheTextAreMatchedOnTheirOwn)
     EXPECT_TRUE(matcher.match(entries, Range{10, 100}).isEmpty()); // outside the text
     EXPECT_TRUE(matcher.match({}, Range{0, 15}).isEmpty());
 }
+
+TEST(PronunciationRunMatcherTest, runsAskedOutOfOrderFindTheSameMatches)
+{
+    const PronunciationList entries = {Pronunciation::create(QStringLiteral("dr who"), QStringLiteral("the doctor"), nullptr),
+                                       Pronunciation::create(QStringLiteral("cat"), QStringLiteral("kitty"), nullptr)};
+    const QString tag(QChar(0xFFFC));
+    const QString text = QStringLiteral("a cat") + tag + QStringLiteral("dr who, cat") + tag + QStringLiteral("Dr Who") + tag;
+    const std::vector<Range> runs = runsOf(text);
+    PronunciationRunMatcher forward(text);
+    QList<QStringList> expected;
+    for (const Range run : runs)
+        expected << printed(forward.match(entries, run));
+    EXPECT_EQ(expected, (QList<QStringList>{{QStringLiteral("2+3:cat")},
+                                            {QStringLiteral("0+6:dr who"), QStringLiteral("8+3:cat")},
+                                            {QStringLiteral("0+6:dr who")}}));
+    // Back to front, and one run again: the walk over the words starts again.
+    PronunciationRunMatcher backward(text);
+    for (size_t i = runs.size(); i-- > 0;)
+        EXPECT_EQ(printed(backward.match(entries, runs[i])), expected[qsizetype(i)]) << i;
+    EXPECT_EQ(printed(backward.match(entries, runs[1])), expected[1]);
+}

@@ -46,9 +46,17 @@ std::optional<QList<double>> parseComponents(QByteArray bytes)
     return out;
 }
 
-class ColorCoder : public Coding {
+/// A coder whose decoded object is one attribute value: telling them apart
+/// takes one cast instead of one per kind (a document holds many of them).
+class AttributeCoder : public Coding {
+public:
+    virtual AttributeValue attributeValue() const = 0;
+};
+
+class ColorCoder : public AttributeCoder {
 public:
     Color value;
+    AttributeValue attributeValue() const override { return AttributeValue(value); }
     QString className() const override { return QStringLiteral("NSColor"); }
 
     void encodeWithCoder(KeyedArchiver &coder) const override
@@ -89,9 +97,10 @@ public:
     }
 };
 
-class FontCoder : public Coding {
+class FontCoder : public AttributeCoder {
 public:
     FontDescriptor value;
+    AttributeValue attributeValue() const override { return AttributeValue(value); }
     QString className() const override { return QStringLiteral("NSFont"); }
 
     void encodeWithCoder(KeyedArchiver &coder) const override
@@ -162,10 +171,11 @@ const DoubleField paragraphDoubles[] = {
     {"NSDefaultTabInterval", &ParagraphStyle::defaultTabInterval},
 };
 
-class ParagraphStyleCoder : public Coding {
+class ParagraphStyleCoder : public AttributeCoder {
 public:
     explicit ParagraphStyleCoder(QString name = QStringLiteral("NSParagraphStyle")) : m_name(std::move(name)) {}
     ParagraphStyle value;
+    AttributeValue attributeValue() const override { return AttributeValue(value); }
     QString className() const override { return m_name; }
 
     void encodeWithCoder(KeyedArchiver &coder) const override
@@ -250,9 +260,10 @@ private:
     QString m_name;
 };
 
-class ShadowCoder : public Coding {
+class ShadowCoder : public AttributeCoder {
 public:
     Shadow value;
+    AttributeValue attributeValue() const override { return AttributeValue(value); }
     QString className() const override { return QStringLiteral("NSShadow"); }
 
     void encodeWithCoder(KeyedArchiver &coder) const override
@@ -288,9 +299,10 @@ public:
     }
 };
 
-class SizeCoder : public Coding {
+class SizeCoder : public AttributeCoder {
 public:
     QSizeF value;
+    AttributeValue attributeValue() const override { return AttributeValue(value); }
     QString className() const override { return QStringLiteral("NSValue"); }
 
     void encodeWithCoder(KeyedArchiver &coder) const override
@@ -319,9 +331,10 @@ public:
     }
 };
 
-class UrlCoder : public Coding {
+class UrlCoder : public AttributeCoder {
 public:
     QUrl value;
+    AttributeValue attributeValue() const override { return AttributeValue(value); }
     QString className() const override { return QStringLiteral("NSURL"); }
 
     void encodeWithCoder(KeyedArchiver &coder) const override
@@ -440,20 +453,11 @@ std::optional<AttributeValue> TextAttributeCoding::fromArchiveValue(const Archiv
         return std::nullopt;
     }
     const std::shared_ptr<Coding> object = value.object();
-    if (auto v = std::dynamic_pointer_cast<ColorCoder>(object))
-        return AttributeValue(v->value);
-    if (auto v = std::dynamic_pointer_cast<FontCoder>(object))
-        return AttributeValue(v->value);
-    if (auto v = std::dynamic_pointer_cast<ParagraphStyleCoder>(object))
-        return AttributeValue(v->value);
-    if (auto v = std::dynamic_pointer_cast<ShadowCoder>(object))
-        return AttributeValue(v->value);
-    if (auto v = std::dynamic_pointer_cast<SizeCoder>(object))
-        return AttributeValue(v->value);
-    if (auto v = std::dynamic_pointer_cast<UrlCoder>(object))
-        return AttributeValue(v->value);
-    if (auto v = std::dynamic_pointer_cast<TextAttachment>(object))
-        return AttributeValue(v);
+    // Attachments (every tag) first: they are the most common objects.
+    if (auto attachment = std::dynamic_pointer_cast<TextAttachment>(object))
+        return AttributeValue(attachment);
+    if (const auto *coder = dynamic_cast<const AttributeCoder *>(object.get()))
+        return coder->attributeValue();
     return std::nullopt;
 }
 
