@@ -250,6 +250,8 @@ void MainWindowController::windowDidLoad()
     m_textView->scrollRangeToVisible(Range{location, 0});
     updateUnreadArticlesBadgeButton();
     updateStatusBarFromSelection();
+    // The caret may not have moved: the toolbar follows the loaded text now.
+    updateToolbarValidation();
     m_textView->setFocus();
     // Loading set attributes and selections: none of it is for undo.
     document->undoManager()->removeAllActions();

@@ -136,6 +136,21 @@ TEST_F(WindowReadingTest, PlayInASecondWindowTakesTheEngineOverFromItsOwnCaret)
     EXPECT_EQ(selectedText(b), "Whiskey");
 }
 
+TEST_F(WindowReadingTest, TheToolbarFollowsTheCaretFromTheStart)
+{
+    MainWindowController *window = openWindow(AttributedString(Prose));
+    ASSERT_TRUE(window);
+    auto *play = window->window()->findChild<PlayOrStopToolbarSegmentedControl *>();
+    ASSERT_TRUE(play);
+    // Nothing behind the caret at the start: no previous sentence or rewind.
+    EXPECT_FALSE(play->isEnabledForSegment(0));
+    EXPECT_TRUE(play->isEnabledForSegment(1));
+    window->textView()->setSelectedRange(Range{uint64_t(Prose.size()), 0});
+    EXPECT_TRUE(play->isEnabledForSegment(0));
+    EXPECT_FALSE(play->isEnabledForSegment(1));
+    EXPECT_FALSE(play->isEnabledForSegment(2));
+}
+
 TEST_F(WindowReadingTest, HoldingAnEndOfThePlayControlSeeksAndItsReleaseResumesOrStops)
 {
     MainWindowController *window = openWindow(AttributedString(Prose));

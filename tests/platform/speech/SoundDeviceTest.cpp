@@ -40,9 +40,11 @@ public:
         qputenv("XDG_RUNTIME_DIR", m_folder.path().toUtf8());
         qputenv("HOME", m_folder.path().toUtf8());
         qunsetenv("PULSE_SERVER");
+        // A server left behind by a test process that crashed ends by itself 10 s
+        // after its last client.
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(program, {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
+        process.start(program, {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=10"),
                                 QStringLiteral("--load=module-null-sink sink_name=nullsink"),
                                 QStringLiteral("--load=module-native-protocol-unix")});
         if (!process.waitForFinished(10000) || process.exitCode() != 0)
