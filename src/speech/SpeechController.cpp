@@ -471,6 +471,16 @@ void SpeechController::speechDidFinishForChannel(TTSChannel *channel)
         stopWithNotifyDelegateFlag(true);
 }
 
+void SpeechController::speechDidFailForChannel(TTSChannel *channel, SpeechStatusCode error, const QString &reason)
+{
+    if (channel != m_speechChannel.get() || !isSpeaking())
+        return;
+    OV_LOG(QStringLiteral("SpeechController: reading stopped: %1 (error #%2)").arg(reason).arg(error));
+    // The channel's output is gone: the next reading opens a new one.
+    m_shouldRecreateSpeechChannel = true;
+    stopWithNotifyDelegateFlag(true);
+}
+
 // Rewind and forward without reading ----------------------------------------------------------
 
 bool SpeechController::scheduleRewindForwardTimerIfNeeded()

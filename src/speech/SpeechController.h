@@ -134,6 +134,8 @@ public:
     // Channel reports -------------------------------------------------------------
 
     void speechDidFinishForChannel(TTSChannel *channel) override;
+    /// The sound device failed: reading stops, with its report to the delegate.
+    void speechDidFailForChannel(TTSChannel *channel, platform::SpeechStatusCode error, const QString &reason) override;
     void TTSChannelWillSpeakWordAtRange(TTSChannel *channel, Range range) override;
 
     // Inspection ------------------------------------------------------------------

@@ -200,8 +200,21 @@ TTSChannel::StatusCode TTSChannel::createNewSpeechChannel(const TTSVoicePtr &voi
         if (strong->channel && refCon == strong->token)
             strong->channel->highlightWordWithRange(range);
     });
-    if (status != SpeechNoError)
+    if (status != SpeechNoError) {
         logStatus("SetSpeechProperty", "kSpeechWordCFCallBack", status);
+        return status;
+    }
+    status = m_synthesizer.setErrorCallback(
+        channel, [weak](SpeechChannel, uint64_t refCon, SpeechStatusCode error, const QString &reason) {
+            const std::shared_ptr<Link> strong = weak.lock();
+            if (!strong || refCon == 0)
+                return;
+            std::lock_guard guard(strong->mutex);
+            if (strong->channel && refCon == strong->token)
+                strong->channel->speechDidFail(error, reason);
+        });
+    if (status != SpeechNoError)
+        logStatus("SetSpeechProperty", "kSpeechErrorCFCallBack", status);
     return status;
 }
 
@@ -282,6 +295,18 @@ void TTSChannel::speechIsDone()
     resetHighlightData();
     if (TTSChannelDelegate *delegate = m_delegate)
         delegate->speechDidFinishForChannel(this);
+}
+
+void TTSChannel::speechDidFail(StatusCode error, const QString &reason)
+{
+    const std::shared_ptr<Link> link = m_link; // the delegate may destroy the channel
+    std::lock_guard lock(link->mutex);
+    if (!m_isSpeaking)
+        return;
+    m_isSpeaking = false;
+    resetHighlightData();
+    if (TTSChannelDelegate *delegate = m_delegate)
+        delegate->speechDidFailForChannel(this, error, reason);
 }
 
 void TTSChannel::highlightWordWithRange(Range range)

@@ -26,12 +26,17 @@ class SpeechSynthesizer;
 
 class TTSChannel;
 
-/// Receives a channel's reports on the main thread. Both are optional.
+/// Receives a channel's reports on the main thread. All are optional.
 class TTSChannelDelegate {
 public:
     virtual ~TTSChannelDelegate() = default;
     /// An utterance ended by itself (never after stopSpeech).
     virtual void speechDidFinishForChannel(TTSChannel *channel) {}
+    /// An utterance could not go on (its sound device stopped working); nothing
+    /// more of it is reported.
+    virtual void speechDidFailForChannel(TTSChannel *channel, platform::SpeechStatusCode error, const QString &reason)
+    {
+    }
     /// A word is about to be spoken; `range` is in UTF-16 units of the string
     /// handed to speakString, embedded commands included.
     virtual void TTSChannelWillSpeakWordAtRange(TTSChannel *channel, platform::Range range) {}
@@ -75,6 +80,7 @@ public:
 
     /// Main-thread ends of the two reports.
     void speechIsDone();
+    void speechDidFail(StatusCode error, const QString &reason);
     void highlightWordWithRange(platform::Range range);
     /// Forgets the word-position correction state.
     void resetHighlightData();

@@ -15,8 +15,14 @@
 #include "tags/TagsStateDirector.h"
 #include "window/DocumentEditingTextView.h"
 #include "window/DocumentWindowLayout.h"
+#include "window/MainWindowCustomToolbar.h"
 #include "window/ScalingScrollView.h"
+#include "window/StatusBarViewController.h"
+#include "window/WindowCommandValidation.h"
+#include "window/WindowPanelsController.h"
+#include "window/WindowReadingController.h"
 #include "window/WindowTagCommands.h"
+#include "window/WindowToolbarController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,11 +51,18 @@ platform::NotificationCenter &center()
 MainWindowController::MainWindowController(Document &document, QObject *parent) : WindowController(parent)
 {
     setDocument(&document);
+    m_reading = new WindowReadingController(*this);
+    m_panels = new WindowPanelsController(*this);
+    m_validation = std::make_unique<WindowCommandValidation>(*this);
+    connect(m_panels, &WindowPanelsController::animationDidEnd, this, &MainWindowController::panelAnimationDidEnd);
     registerCommands();
 }
 
 MainWindowController::~MainWindowController()
 {
+    // Reading of this window stops now; no report reaches the half-destroyed window.
+    m_reading->releaseEngine();
+    m_panels->finishAnimationNow();
     disconnect(m_autoDetectionConnection);
     disconnect(m_backgroundConnection);
     Document *document = mainDocument();
@@ -57,6 +70,7 @@ MainWindowController::~MainWindowController()
         document->textStorage().removeObserver(m_storageObserver);
     center().removeObserver(this);
     if (m_textView) {
+        m_textView->setPlaybackControlViewDelegate(nullptr);
         m_textView->setTagsTextViewDelegate(nullptr);
         m_textView->setDocumentEditingViewDelegete(nullptr);
         m_textView->setDelegate(nullptr);
@@ -133,8 +147,13 @@ void MainWindowController::observeNotifications()
         invalidatePreprocessedTextToSpeakIfNeeded();
         updateStatusBarFromSelection();
     });
-    // The tags panel and the formatting bar follow these once they exist.
-    observe(SettingsController::AllowTagsPanelDidChangeNotification, store, [] {});
+    observe(SettingsController::AllowTagsPanelDidChangeNotification, store, [this] {
+        if (isAnimationInProgress())
+            m_panels->setShouldUpdateTagsUIPending(true);
+        else
+            m_panels->updateTagsUIAnimated();
+    });
+    // The formatting bar follows this once it exists.
     observe(SettingsController::FormattingControlsAllowedDidChangeNotification, store, [] {});
     observe(PronunciationsManager::DidChangeNotification, AppController::appController()->pronunciationsManager(),
             [this] { invalidatePreprocessedTextToSpeakIfNeeded(); });
@@ -163,6 +182,8 @@ platform::DocumentWindow *MainWindowController::makeWindow()
     auto *editor = new DocumentEditingTextView;
     editor->setObjectName(QStringLiteral("documentTextView"));
     m_layout = std::make_unique<DocumentWindowLayout>(*window, editor);
+    m_toolbar = new WindowToolbarController(*this);
+    m_layout->setToolbar(m_toolbar->toolbar());
     setTextView(editor);
     return window;
 }
@@ -196,6 +217,7 @@ void MainWindowController::windowDidLoad()
     m_textView->setUndoManager(document->undoManager());
     m_storageObserver = storage.addObserver([this](platform::TextStorage &, const platform::TextStorage::Edit &) {
         m_textStorageHasAnyTextCharacters.reset();
+        m_validation->textDidChange();
         invalidatePreprocessedTextToSpeakIfNeeded();
     });
     m_tagCommands = std::make_unique<WindowTagCommands>(*document, *m_textView);
@@ -207,7 +229,17 @@ void MainWindowController::windowDidLoad()
     m_textView->setDelegate(this);
     m_textView->setDocumentEditingViewDelegete(this);
     m_textView->setTagsTextViewDelegate(this);
+    m_textView->setPlaybackControlViewDelegate(m_reading);
     updateEditorForEditMode();
+
+    // The panels: the status bar shows at once; the formatting bar and the tags
+    // panel take their places for the edit mode, all without animation.
+    m_panels->showOrHideStatusBarAnimate(false);
+    m_panels->updateRichTextEditingToolbarAnimate(false);
+    m_panels->updateTagEditingPanelAnimate(false);
+    if (m_toolbar)
+        m_toolbar->setEditModeButtonState(document->isEditing());
+    statusBarViewController()->updateWithNewScaleFactor(m_tagsStateDirector->scaleFactorType());
 
     updateTextViewBackgroundColor();
     selectedTextBackgroundColorDidChange();
@@ -217,6 +249,9 @@ void MainWindowController::windowDidLoad()
     m_textView->setSelectedRange(Range{location, 0});
     m_textView->scrollRangeToVisible(Range{location, 0});
     updateUnreadArticlesBadgeButton();
+    updateStatusBarFromSelection();
+    // The caret may not have moved: the toolbar follows the loaded text now.
+    updateToolbarValidation();
     m_textView->setFocus();
     // Loading set attributes and selections: none of it is for undo.
     document->undoManager()->removeAllActions();
@@ -276,6 +311,72 @@ void MainWindowController::windowDidResignKey()
     updateTagsFindReplacePaletteIfNeeded();
 }
 
+bool MainWindowController::isPlaying() const { return m_reading->isPlaying(); }
+
+bool MainWindowController::isAnimationInProgress() const { return m_panels->isAnimationInProgress(); }
+
+SpeechControllerDelegate *MainWindowController::speechControllerDelegate() const { return m_reading; }
+
+void MainWindowController::invalidatePreprocessedTextToSpeakIfNeeded()
+{
+    m_reading->invalidatePreprocessedTextToSpeakIfNeeded();
+}
+
+void MainWindowController::updateToolbarValidation()
+{
+    if (m_toolbar)
+        m_toolbar->validateVisibleItems();
+}
+
+bool MainWindowController::toolbarDisplayModeIsLabelOnly() const
+{
+    return m_toolbar && m_toolbar->toolbar() &&
+           m_toolbar->toolbar()->displayMode() == MainWindowCustomToolbar::DisplayModeLabelOnly;
+}
+
+StatusBarViewController *MainWindowController::statusBarViewController()
+{
+    if (!m_statusBar) {
+        m_statusBar = new StatusBarViewController(this);
+        m_statusBar->setDelegate(this);
+    }
+    return m_statusBar;
+}
+
+QWidget *MainWindowController::statusBarView() { return statusBarViewController()->view(); }
+
+void MainWindowController::updateStatusBarFromSelection()
+{
+    Document *document = mainDocument();
+    if (!document || !m_textView || !isWindowLoaded() || m_reading->isReadingHere())
+        return;
+    const platform::AttributedString &text = document->textStorage().realStorage();
+    const uint64_t location = std::min<uint64_t>(m_textView->selectedRange().location, text.length());
+    SpeechDefaultsProvider *defaults = AppController::appController()->speechDefaultsProvider();
+    if (!defaults)
+        return;
+    const SpeechAttributes attributes = TagsAnalysis::speechAttributesForLocation(text, location, *defaults);
+    StatusBarViewController *bar = statusBarViewController();
+    bar->updateWithNewLanguageCode(attributes.languageCode);
+    bar->updateWithNewVoiceIdentifier(attributes.voiceIdentifier);
+    bar->updateWithNewVolume(attributes.volume);
+    bar->updateWithNewRate(attributes.rate);
+}
+
+void MainWindowController::statusBarViewControllerDidChangeScaleFactor(StatusBarViewController &, uint64_t percent)
+{
+    if (!m_layout || !m_tagsStateDirector)
+        return;
+    m_layout->scalingScrollView()->setScaleFactor(percent);
+    m_tagsStateDirector->setScaleFactorType(percent);
+    updateTagsInDocument();
+}
+
+void MainWindowController::statusBarViewControllerDidClickedUnreadArticlesBadgeButton(StatusBarViewController &)
+{
+    performCommand(QStringLiteral("openRSSNews:"), this);
+}
+
 void MainWindowController::updateEditorForEditMode()
 {
     Document *document = mainDocument();
@@ -288,17 +389,47 @@ void MainWindowController::updateEditorForEditMode()
     updateTextViewTypingAttributes();
 }
 
+void MainWindowController::showOrHideTextEditingModeToolbar()
+{
+    if (isAnimationInProgress())
+        return;
+    m_panels->saveVisibleTextStorageFirstVisibleLineLocation();
+    toggleEditMode();
+}
+
 void MainWindowController::toggleEditMode()
 {
     Document *document = mainDocument();
     if (!document)
         return;
     document->setEditing(!document->isEditing());
-    updateEditorForEditMode();
+    // The formatting bar and the tags panel move together.
+    m_panels->updateRichTextEditingToolbarAnimate(true);
+    m_panels->updateTagsUIAnimated();
     if (m_tagsStateDirector)
         m_tagsStateDirector->setIsTagsVisible(document->isEditing());
     updateTagsInDocument();
+    if (m_toolbar)
+        m_toolbar->setEditModeButtonState(document->isEditing());
     updateTagsFindReplacePaletteIfNeeded();
+    if (!isAnimationInProgress()) {
+        // Nothing moved: the line is put back at once.
+        m_panels->restoreTextStorageFirstVisibleLineScrollLocation();
+        updateToolbarValidation();
+    }
+}
+
+void MainWindowController::panelAnimationDidEnd()
+{
+    Document *document = mainDocument();
+    if (m_panels->shouldUpdateTagsUIPending()) {
+        m_panels->setShouldUpdateTagsUIPending(false);
+        m_panels->updateTagsUIAnimated();
+    } else if (document && document->isEditing() && !settings()->isTextEditingAllowed()) {
+        showOrHideTextEditingModeToolbar();
+    } else if (m_toolbar) {
+        m_toolbar->updateToolbarItems();
+    }
 }
 
 void MainWindowController::updateTagsInDocument()
@@ -350,6 +481,7 @@ void MainWindowController::updateUnreadArticlesBadgeButton()
 {
     // Asking for the count makes the news manager on the first window.
     m_unreadArticlesCount = AppController::appController()->unreadArticlesCount();
+    statusBarViewController()->updateBadgeButtonWithUnreadArticlesCount(m_unreadArticlesCount);
 }
 
 // ---- Settings handlers
@@ -360,10 +492,16 @@ void MainWindowController::allowEditingTextDidChange()
     if (!document || isAnimationInProgress())
         return;
     const bool allowed = settings()->isTextEditingAllowed();
-    if (!allowed && document->isEditing())
-        toggleEditMode();
-    else if (allowed)
-        toggleEditMode();
+    if (!allowed && document->isEditing()) {
+        showOrHideTextEditingModeToolbar();
+    } else if (!allowed) {
+        if (m_toolbar) {
+            m_toolbar->setEditModeButtonState(false);
+            m_toolbar->updateToolbarItems();
+        }
+    } else {
+        showOrHideTextEditingModeToolbar();
+    }
 }
 
 void MainWindowController::defaultDocumentTypingAttributeDidChange()
@@ -398,9 +536,18 @@ void MainWindowController::registerCommands()
         if (m_textView)
             m_textView->setSelectedRange(Range{0, m_textView->textStorage() ? m_textView->textStorage()->length() : 0});
     });
-    table.add(QStringLiteral("showOrHideTextEditingModeToolbar:"), [this](QObject *) {
-        if (!isAnimationInProgress())
-            toggleEditMode();
+    table.add(QStringLiteral("showOrHideTextEditingModeToolbar:"),
+              [this](QObject *) { showOrHideTextEditingModeToolbar(); });
+    m_reading->registerCommands(table);
+    // The toolbar's controls run their commands themselves; these names let their
+    // items find this window as their target.
+    table.add(QStringLiteral("segmentedControlDidClicked:"), [](QObject *) {});
+    table.add(QStringLiteral("paragraphComplexToolbarItemClicked:"), [](QObject *) {});
+    table.add(QStringLiteral("chapterListPopUpButtonDidPopUp:"), [](QObject *) {});
+    table.add(QStringLiteral("chapterListPopUpMenuWillPopUp:"), [](QObject *) {});
+    table.add(QStringLiteral("runToolbarCustomizationPalette:"), [this](QObject *) {
+        if (m_toolbar)
+            m_toolbar->runCustomizationPalette();
     });
     table.add(QStringLiteral("openRSSNews:"), [this](QObject *) {
         AppController::appController()->performCommand(QStringLiteral("showRSSNews:"), this);
@@ -427,6 +574,8 @@ bool MainWindowController::validateUserInterfaceItem(QAction *item)
     Document *document = mainDocument();
     if (!m_textView || !document)
         return WindowController::validateUserInterfaceItem(item);
+    if (const std::optional<bool> answer = m_validation->validateUserInterfaceItem(item))
+        return *answer;
     const Range selection = m_textView->selectedRange();
     const bool editable = m_textView->isEditable();
     if (command == QLatin1String("undo:") || command == QLatin1String("redo:"))
@@ -445,13 +594,8 @@ bool MainWindowController::validateUserInterfaceItem(QAction *item)
     }
     if (command == QLatin1String("selectAll:"))
         return m_textView->textStorage() && m_textView->textStorage()->length() > 0;
-    if (command == QLatin1String("showOrHideTextEditingModeToolbar:")) {
-        item->setText(localized(document->isEditing() ? QStringLiteral("HideTextEditingModeMenuItemTitle")
-                                                      : QStringLiteral("ShowTextEditingModeMenuItemTitle")));
-        return settings()->isTextEditingAllowed() && !isAnimationInProgress();
-    }
-    if (command == QLatin1String("showInsertAndReplaceTagsWindow:"))
-        return document->isEditing();
+    if (command == QLatin1String("runToolbarCustomizationPalette:"))
+        return m_toolbar && !isAnimationInProgress();
     if (m_tagCommands && WindowTagCommands::commandNames().contains(command))
         return m_tagCommands->validateCommand(item);
     return WindowController::validateUserInterfaceItem(item);
@@ -475,7 +619,7 @@ Range MainWindowController::textViewWillChangeSelection(platform::TextView &view
 {
     // Out of edit mode the caret is one selected character, so that the reading
     // position stays visible.
-    if (view.isEditable() || proposed.length != 0 || isPlaying())
+    if (view.isEditable() || proposed.length != 0 || m_reading->isReadingHere())
         return proposed;
     const uint64_t length = view.textStorage() ? view.textStorage()->length() : 0;
     if (proposed.location < length)
@@ -489,8 +633,11 @@ void MainWindowController::textViewDidChangeSelection(platform::TextView &view)
     const Range selection = view.selectedRange();
     if (document)
         document->setCursorLocation(selection.location);
+    updateToolbarValidation();
     updateStatusBarFromSelection();
-    view.scrollRangeToVisible(selection);
+    // Across a switch of edit mode the first visible line is put back instead.
+    if (!m_panels->savedFirstVisibleLineLocation())
+        view.scrollRangeToVisible(selection);
 }
 
 void MainWindowController::textViewClickedOnCell(platform::TextView &, platform::TextAttachmentCell *cell,

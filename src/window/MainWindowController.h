@@ -7,11 +7,14 @@
 // the window.
 //
 // Concerns live in small pieces of their own: the layout (DocumentWindowLayout),
-// the tag edits (WindowTagCommands); the document's life cycle (open, save,
-// close prompt, autosave) is the document framework's (platform::WindowController
-// and DocumentCoordinator). Reading, the toolbar, the formatting bar, the status
-// bar and the tags panel come with their own controllers; their places are the
-// hooks marked "later" below.
+// the tag edits (WindowTagCommands), reading aloud (WindowReadingController), the
+// toolbar (WindowToolbarController), the rules of command validation
+// (WindowCommandValidation), the status bar (StatusBarViewController) and the
+// panels with their animation (WindowPanelsController); the document's life cycle
+// (open, save, close prompt, autosave) is the document framework's
+// (platform::WindowController and DocumentCoordinator). The formatting bar and the
+// tags panel come with their own controllers; their places are the hooks marked
+// "later" below.
 //
 // Main thread only.
 #include "platform/appkit/TextViewDelegate.h"
@@ -20,6 +23,7 @@
 #include "platform/foundation/TextStorage.h"
 #include "tags/TagsStateDirectorDelegate.h"
 #include "window/DocumentEditingTextViewDelegete.h"
+#include "window/StatusBarViewControllerDelegate.h"
 #include "window/TagsTextViewDelegate.h"
 
 #include <QSizeF>
@@ -34,13 +38,20 @@ class Document;
 class DocumentEditingTextView;
 class DocumentWindowLayout;
 class SettingsController;
+class SpeechControllerDelegate;
+class StatusBarViewController;
 class TagsStateDirector;
+class WindowCommandValidation;
+class WindowPanelsController;
+class WindowReadingController;
 class WindowTagCommands;
+class WindowToolbarController;
 
 class MainWindowController : public platform::WindowController,
                              public platform::TextViewDelegate,
                              public TagsTextViewDelegate,
                              public DocumentEditingTextViewDelegete,
+                             public StatusBarViewControllerDelegate,
                              public TagsStateDirectorDelegate {
     Q_OBJECT
 public:
@@ -57,6 +68,17 @@ public:
     void setTextView(platform::TextView *view);
     DocumentWindowLayout *windowLayout() const { return m_layout.get(); }
     WindowTagCommands *tagCommands() const { return m_tagCommands.get(); }
+    WindowReadingController *readingController() const { return m_reading; }
+    /// The toolbar; null until the window is made.
+    WindowToolbarController *toolbarController() const { return m_toolbar; }
+    WindowPanelsController *panelsController() const { return m_panels; }
+    WindowCommandValidation *commandValidation() const { return m_validation.get(); }
+    /// The status bar, made on first use (with this controller as its delegate).
+    StatusBarViewController *statusBarViewController();
+    /// The status bar's view (made with the controller).
+    QWidget *statusBarView();
+    /// What the speech engine has as its delegate while this window is the reader.
+    SpeechControllerDelegate *speechControllerDelegate() const;
     std::shared_ptr<TagsStateDirector> tagsStateDirector() const { return m_tagsStateDirector; }
     bool windowHasFinishedLoading() const { return m_windowHasFinishedLoading; }
 
@@ -90,22 +112,36 @@ public:
     /// Whether the text holds a character that is not a tag (cached until the next edit).
     bool textStorageHasAnyTextCharacters();
 
-    // ---- Hooks of later parts (they do nothing until those parts exist)
-
-    /// Status bar: the speech settings at the caret (later).
-    void updateStatusBarFromSelection() {}
-    /// Reading: the prepared text is stale (later).
-    void invalidatePreprocessedTextToSpeakIfNeeded() {}
-    /// Status bar: the unread news count (read here; shown later).
+    /// The speech settings in force at the caret on the status bar; nothing while
+    /// this window is being read (the engine's reports keep it current then).
+    void updateStatusBarFromSelection();
+    /// When this window is the reader, the engine prepares the text again.
+    void invalidatePreprocessedTextToSpeakIfNeeded();
+    /// The news manager's unread count on the status bar's badge.
     void updateUnreadArticlesBadgeButton();
-    /// Insert-and-replace-tags palette: refresh its state (later).
-    void updateTagsFindReplacePaletteIfNeeded() {}
-    /// Reading: whether this window is being read (never, until reading exists).
-    bool isPlaying() const { return false; }
-    /// Panels: whether a panel animation runs (never, until the panels exist).
-    bool isAnimationInProgress() const { return false; }
+    /// This window is the reader and the engine is not stopped.
+    bool isPlaying() const;
+    /// A panel animation runs.
+    bool isAnimationInProgress() const;
     /// The unread count last read for the status bar.
     uint64_t unreadArticlesCount() const { return m_unreadArticlesCount; }
+    /// Revalidates the toolbar's items.
+    void updateToolbarValidation();
+    /// The toolbar shows labels only.
+    bool toolbarDisplayModeIsLabelOnly() const;
+    /// The editor follows the edit mode (editable exactly in edit mode), unless
+    /// this window is being read.
+    void updateEditorForEditMode();
+    /// The edit-mode command: ignored during a panel animation; otherwise the
+    /// first visible line is kept, the edit mode flips and the panels move.
+    void showOrHideTextEditingModeToolbar();
+
+    // ---- Hooks of later parts (they do nothing until those parts exist)
+
+    /// Insert-and-replace-tags palette: refresh its state (later).
+    void updateTagsFindReplacePaletteIfNeeded() {}
+    /// Tag editors: close a tag editor's popover when one is shown (later).
+    void closeTagEditorPopover() {}
 
     // ---- Commands (CommandTarget): the editor's commands and the window's own.
 
@@ -137,6 +173,11 @@ public:
     std::optional<platform::FontDescriptor> documentEditingTextViewDefaultTypingFont(DocumentEditingTextView &) override;
     std::optional<platform::Color> documentEditingTextViewDefaultTypingForegroundColor(DocumentEditingTextView &) override;
 
+    // ---- Status bar (StatusBarViewControllerDelegate)
+
+    void statusBarViewControllerDidChangeScaleFactor(StatusBarViewController &controller, uint64_t percent) override;
+    void statusBarViewControllerDidClickedUnreadArticlesBadgeButton(StatusBarViewController &controller) override;
+
     // ---- Tag state (TagsStateDirectorDelegate)
 
     void tagsStateDirectorValueDidChangeForTagWithId(TagsStateDirector &director, const QString &tagId) override;
@@ -165,11 +206,16 @@ private:
     void observeNotifications();
     void allowEditingTextDidChange();
     void defaultDocumentTypingAttributeDidChange();
-    void updateEditorForEditMode();
     void redrawTagsInRange(platform::Range range);
+    void panelAnimationDidEnd();
 
     std::unique_ptr<DocumentWindowLayout> m_layout;
     std::unique_ptr<WindowTagCommands> m_tagCommands;
+    WindowReadingController *m_reading = nullptr;
+    WindowPanelsController *m_panels = nullptr;
+    WindowToolbarController *m_toolbar = nullptr;
+    std::unique_ptr<WindowCommandValidation> m_validation;
+    StatusBarViewController *m_statusBar = nullptr;
     DocumentEditingTextView *m_textView = nullptr;
     std::shared_ptr<TagsStateDirector> m_tagsStateDirector;
     platform::TextStorage::ObserverId m_storageObserver = 0;

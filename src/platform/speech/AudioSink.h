@@ -2,6 +2,8 @@
 // Where played audio goes: a sound device, or nothing at the pace of a clock.
 // A sink reads its samples from a PlaybackQueue and says how many have been heard;
 // it lives on the main thread.
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -27,6 +29,10 @@ public:
     virtual void pump() {}
     /// Called by the sink when it has played on by itself (device or clock).
     void setProgressHandler(std::function<void()> handler) { m_progress = std::move(handler); }
+    /// Called by the sink, at most once, when its device stopped working in the
+    /// middle of playback (unplugged, its server gone); the text says what happened.
+    /// The sink plays nothing more afterwards.
+    void setFailureHandler(std::function<void(const QString &)> handler) { m_failure = std::move(handler); }
 
     /// The sound device when there is one, otherwise a null sink paced by the steady clock.
     static std::unique_ptr<AudioSink> createDefault();
@@ -37,9 +43,19 @@ protected:
         if (m_progress)
             m_progress();
     }
+    void reportFailure(const QString &reason)
+    {
+        if (m_failed)
+            return;
+        m_failed = true;
+        if (m_failure)
+            m_failure(reason);
+    }
 
 private:
     std::function<void()> m_progress;
+    std::function<void(const QString &)> m_failure;
+    bool m_failed = false;
 };
 
 } // namespace orvane::platform

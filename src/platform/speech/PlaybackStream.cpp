@@ -7,9 +7,10 @@
 namespace orvane::platform {
 
 PlaybackStream::PlaybackStream(std::shared_ptr<PlaybackQueue> queue, AudioSinkFactory sinkFactory,
-                               std::function<void(Range)> onWord, std::function<void()> onDone)
+                               std::function<void(Range)> onWord, std::function<void()> onDone,
+                               std::function<void(const QString &)> onFailed)
     : m_queue(std::move(queue)), m_sinkFactory(std::move(sinkFactory)), m_onWord(std::move(onWord)),
-      m_onDone(std::move(onDone))
+      m_onDone(std::move(onDone)), m_onFailed(std::move(onFailed))
 {
     m_timer.setInterval(10);
     connect(&m_timer, &QTimer::timeout, this, &PlaybackStream::pump);
@@ -31,6 +32,9 @@ void PlaybackStream::startSink()
         m_sink->start(m_queue.get());
     }
     m_sink->setProgressHandler([this] { pump(); });
+    // Noted only: the sink reports from inside its own pump, which the stream ends
+    // right after it returns.
+    m_sink->setFailureHandler([this](const QString &reason) { m_failure = reason.isEmpty() ? QStringLiteral("?") : reason; });
     m_timer.start();
 }
 
@@ -40,6 +44,12 @@ void PlaybackStream::pump()
         return;
     m_queue->acknowledgeNotification();
     m_sink->pump();
+    if (!m_failure.isEmpty()) {
+        stop();
+        if (m_onFailed)
+            m_onFailed(m_failure);
+        return;
+    }
     if (m_nextEvent > 1024) {
         m_events.erase(m_events.begin(), m_events.begin() + qsizetype(m_nextEvent));
         m_nextEvent = 0;

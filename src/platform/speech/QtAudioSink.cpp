@@ -21,11 +21,14 @@ std::unique_ptr<AudioSink> AudioSink::createDefault()
 
 QtAudioSink::QtAudioSink() = default;
 
+QtAudioSink::QtAudioSink(const QAudioDevice &device) : m_requestedDevice(device) {}
+
 QtAudioSink::~QtAudioSink() { stop(); }
 
 bool QtAudioSink::start(PlaybackQueue *queue)
 {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const QAudioDevice device =
+        m_requestedDevice.isNull() ? QMediaDevices::defaultAudioOutput() : m_requestedDevice;
     if (device.isNull())
         return false;
     QAudioFormat format;
@@ -44,14 +47,50 @@ bool QtAudioSink::start(PlaybackQueue *queue)
         m_device = nullptr;
         return false;
     }
+    // Noted here, reported from the next pump: the handler may end playback, which
+    // must not happen inside the device's own signal.
+    QObject::connect(m_sink.get(), &QAudioSink::stateChanged, m_sink.get(), [this](QAudio::State state) {
+        if (state == QAudio::StoppedState && m_sink && m_sink->error() != QAudio::NoError && m_failure.isEmpty())
+            m_failure = QStringLiteral("The sound device stopped (error #%1).").arg(int(m_sink->error()));
+    });
     m_queue = queue;
+    m_suspended = false;
+    m_lastProcessed = -1;
+    m_sinceProgress.start();
     return true;
+}
+
+void QtAudioSink::checkDevice()
+{
+    if (!m_failure.isEmpty() || m_suspended)
+        return;
+    // A stream the server has dropped answers a negative room.
+    if (m_sink->bytesFree() < 0) {
+        m_failure = QStringLiteral("The sound device went away.");
+        return;
+    }
+    const qint64 processed = m_sink->processedUSecs();
+    if (processed != m_lastProcessed || m_queue->buffered() == 0 || m_sink->bytesFree() > 0) {
+        m_lastProcessed = processed;
+        m_sinceProgress.restart();
+        return;
+    }
+    if (m_sinceProgress.elapsed() > StallTimeoutMs)
+        m_failure = QStringLiteral("The sound device took no audio for %1 seconds.").arg(StallTimeoutMs / 1000);
 }
 
 void QtAudioSink::pump()
 {
     if (!m_sink || !m_device || !m_queue)
         return;
+    checkDevice();
+    if (!m_failure.isEmpty()) {
+        OV_LOG(m_failure);
+        const QString reason = m_failure;
+        stop();
+        reportFailure(reason);
+        return;
+    }
     const size_t room = size_t(std::max<qsizetype>(0, m_sink->bytesFree())) / 2;
     if (room == 0)
         return;
@@ -63,12 +102,15 @@ void QtAudioSink::pump()
 
 void QtAudioSink::suspend()
 {
+    m_suspended = true;
     if (m_sink)
         m_sink->suspend();
 }
 
 void QtAudioSink::resume()
 {
+    m_suspended = false;
+    m_sinceProgress.restart();
     if (m_sink)
         m_sink->resume();
 }
@@ -76,6 +118,7 @@ void QtAudioSink::resume()
 void QtAudioSink::stop()
 {
     if (m_sink) {
+        QObject::disconnect(m_sink.get(), nullptr, m_sink.get(), nullptr);
         m_sink->stop();
         m_sink.reset();
     }

@@ -35,6 +35,7 @@ struct ChannelState {
     QString outputFile;
     SpeechDoneCallback done;
     SpeechWordCallback word;
+    SpeechErrorCallback error;
 
     // The utterance in progress; `generation` tells its reports from older ones.
     uint64_t generation = 0;
@@ -183,12 +184,16 @@ struct SpeechSynthesizer::Core : std::enable_shared_from_this<SpeechSynthesizer:
             callback(id, refCon, text, range);
     }
 
-    static void deliverDone(const std::weak_ptr<Core> &weak, SpeechChannel id, uint64_t generation)
+    /// Ends the utterance of `generation` (when it is still the channel's) and
+    /// calls `report` with the channel's callbacks, outside the lock.
+    template <typename Report>
+    static void endUtterance(const std::weak_ptr<Core> &weak, SpeechChannel id, uint64_t generation, Report report)
     {
         const std::shared_ptr<Core> core = weak.lock();
         if (!core)
             return;
-        SpeechDoneCallback callback;
+        SpeechDoneCallback done;
+        SpeechErrorCallback error;
         uint64_t refCon = 0;
         QPointer<PlaybackStream> stream;
         {
@@ -197,19 +202,44 @@ struct SpeechSynthesizer::Core : std::enable_shared_from_this<SpeechSynthesizer:
             if (!channel || channel->generation != generation || !channel->busy)
                 return;
             stream = channel->stream;
+            if (channel->utterance)
+                channel->utterance->cancelled = true; // the worker may still be writing
             channel->utterance.reset();
             channel->queue.reset();
             channel->stream = nullptr;
             channel->busy = false;
             channel->paused = false;
             channel->wordLocation = 0;
-            callback = channel->done;
+            done = channel->done;
+            error = channel->error;
             refCon = channel->refCon;
         }
         if (stream)
             stream->deleteLater();
-        if (callback)
-            callback(id, refCon);
+        report(done, error, refCon);
+    }
+
+    static void deliverDone(const std::weak_ptr<Core> &weak, SpeechChannel id, uint64_t generation)
+    {
+        endUtterance(weak, id, generation, [id](const SpeechDoneCallback &done, const SpeechErrorCallback &, uint64_t refCon) {
+            if (done)
+                done(id, refCon);
+        });
+    }
+
+    static void deliverFailure(const std::weak_ptr<Core> &weak, SpeechChannel id, uint64_t generation,
+                               const QString &reason)
+    {
+        endUtterance(weak, id, generation,
+                     [id, reason](const SpeechDoneCallback &done, const SpeechErrorCallback &error, uint64_t refCon) {
+                         if (error)
+                             error(id, refCon, SpeechErrorOutputFailed, reason);
+                         else if (done)
+                             done(id, refCon);
+                     });
+        // The worker was told to drop the utterance; let it see that now.
+        if (const std::shared_ptr<Core> core = weak.lock())
+            core->worker->wake();
     }
 
     static void pumpPlayback(const std::weak_ptr<Core> &weak, SpeechChannel id, uint64_t generation)
@@ -227,7 +257,8 @@ struct SpeechSynthesizer::Core : std::enable_shared_from_this<SpeechSynthesizer:
                 channel->stream = new PlaybackStream(
                     channel->queue, core->sinkFactory,
                     [weak, id, generation](Range range) { deliverWord(weak, id, generation, range); },
-                    [weak, id, generation] { deliverDone(weak, id, generation); });
+                    [weak, id, generation] { deliverDone(weak, id, generation); },
+                    [weak, id, generation](const QString &reason) { deliverFailure(weak, id, generation, reason); });
                 if (channel->paused)
                     channel->stream->pause(channel->pauseMode);
             }
@@ -624,6 +655,14 @@ SpeechStatusCode SpeechSynthesizer::setWordCallback(SpeechChannel channel, Speec
 {
     return m_core->withChannel(channel, [&](ChannelState &state) {
         state.word = std::move(callback);
+        return SpeechNoError;
+    });
+}
+
+SpeechStatusCode SpeechSynthesizer::setErrorCallback(SpeechChannel channel, SpeechErrorCallback callback)
+{
+    return m_core->withChannel(channel, [&](ChannelState &state) {
+        state.error = std::move(callback);
         return SpeechNoError;
     });
 }

@@ -71,6 +71,8 @@ public:
     SpeechStatusCode setSpeechProperty(SpeechChannel channel, SpeechProperty property, const QVariant &value);
     SpeechStatusCode setSpeechDoneCallback(SpeechChannel channel, SpeechDoneCallback callback);
     SpeechStatusCode setWordCallback(SpeechChannel channel, SpeechWordCallback callback);
+    /// The report of an utterance whose sound device failed (SpeechErrorOutputFailed).
+    SpeechStatusCode setErrorCallback(SpeechChannel channel, SpeechErrorCallback callback);
 
     /// Most bytes of audio held for the speakers by the channel's current utterance
     /// (0 when it is not playing to the speakers); for tests of memory bounds.

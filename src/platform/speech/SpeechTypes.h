@@ -126,6 +126,11 @@ struct SpeechStatusInfo {
 
 /// Called on the main thread when an utterance has been played (or written) to its end.
 using SpeechDoneCallback = std::function<void(SpeechChannel channel, uint64_t refCon)>;
+/// Called on the main thread when an utterance cannot go on (its sound device
+/// stopped working); nothing more of it is reported. Channels without one hear of
+/// such an end through their done callback.
+using SpeechErrorCallback =
+    std::function<void(SpeechChannel channel, uint64_t refCon, SpeechStatusCode error, const QString &reason)>;
 /// Called on the main thread when a word is about to be heard; `range` is in
 /// UTF-16 units of `text`, the string handed to speakString (commands included).
 using SpeechWordCallback =
