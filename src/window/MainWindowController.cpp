@@ -19,6 +19,7 @@
 #include "window/ScalingScrollView.h"
 #include "window/StatusBarViewController.h"
 #include "window/WindowCommandValidation.h"
+#include "window/WindowExportController.h"
 #include "window/WindowPanelsController.h"
 #include "window/WindowReadingController.h"
 #include "window/WindowTagCommands.h"
@@ -52,6 +53,7 @@ MainWindowController::MainWindowController(Document &document, QObject *parent) 
 {
     setDocument(&document);
     m_reading = new WindowReadingController(*this);
+    m_export = new WindowExportController(*this);
     m_panels = new WindowPanelsController(*this);
     m_validation = std::make_unique<WindowCommandValidation>(*this);
     connect(m_panels, &WindowPanelsController::animationDidEnd, this, &MainWindowController::panelAnimationDidEnd);
@@ -301,6 +303,11 @@ void MainWindowController::windowDidResize()
     document->setWindowSize(QSizeF(size.width(), size.height()));
 }
 
+void MainWindowController::windowWillClose()
+{
+    m_export->windowWillClose();
+}
+
 void MainWindowController::windowDidBecomeKey()
 {
     updateTagsFindReplacePaletteIfNeeded();
@@ -539,6 +546,7 @@ void MainWindowController::registerCommands()
     table.add(QStringLiteral("showOrHideTextEditingModeToolbar:"),
               [this](QObject *) { showOrHideTextEditingModeToolbar(); });
     m_reading->registerCommands(table);
+    m_export->registerCommands(table);
     // The toolbar's controls run their commands themselves; these names let their
     // items find this window as their target.
     table.add(QStringLiteral("segmentedControlDidClicked:"), [](QObject *) {});

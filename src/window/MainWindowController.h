@@ -7,8 +7,8 @@
 // the window.
 //
 // Concerns live in small pieces of their own: the layout (DocumentWindowLayout),
-// the tag edits (WindowTagCommands), reading aloud (WindowReadingController), the
-// toolbar (WindowToolbarController), the rules of command validation
+// the tag edits (WindowTagCommands), reading aloud (WindowReadingController), audio
+// export (WindowExportController), the toolbar (WindowToolbarController), the rules of command validation
 // (WindowCommandValidation), the status bar (StatusBarViewController) and the
 // panels with their animation (WindowPanelsController); the document's life cycle
 // (open, save, close prompt, autosave) is the document framework's
@@ -42,6 +42,7 @@ class SpeechControllerDelegate;
 class StatusBarViewController;
 class TagsStateDirector;
 class WindowCommandValidation;
+class WindowExportController;
 class WindowPanelsController;
 class WindowReadingController;
 class WindowTagCommands;
@@ -69,6 +70,7 @@ public:
     DocumentWindowLayout *windowLayout() const { return m_layout.get(); }
     WindowTagCommands *tagCommands() const { return m_tagCommands.get(); }
     WindowReadingController *readingController() const { return m_reading; }
+    WindowExportController *exportController() const { return m_export; }
     /// The toolbar; null until the window is made.
     WindowToolbarController *toolbarController() const { return m_toolbar; }
     WindowPanelsController *panelsController() const { return m_panels; }
@@ -192,6 +194,8 @@ public:
     // ---- Window events
 
     void windowDidResize() override;
+    /// A closing window takes its running export with it.
+    void windowWillClose() override;
     void windowDidBecomeKey() override;
     void windowDidResignKey() override;
 
@@ -212,6 +216,7 @@ private:
     std::unique_ptr<DocumentWindowLayout> m_layout;
     std::unique_ptr<WindowTagCommands> m_tagCommands;
     WindowReadingController *m_reading = nullptr;
+    WindowExportController *m_export = nullptr;
     WindowPanelsController *m_panels = nullptr;
     WindowToolbarController *m_toolbar = nullptr;
     std::unique_ptr<WindowCommandValidation> m_validation;

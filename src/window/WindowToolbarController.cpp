@@ -439,7 +439,7 @@ bool WindowToolbarController::validateToolbarItem(MainWindowCustomToolbarItem &i
 {
     if (m_window.isAnimationInProgress())
         return false;
-    // An item nobody answers for stays disabled (export, until it is built in).
+    // An item nobody answers for stays disabled.
     if (!item.action().isEmpty() && !respondsToCommand(item.action()))
         return false;
     return m_window.commandValidation()->validateToolbarItem(item);

@@ -18,6 +18,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/network/HttpClient.h"
+#include "speech/AudioExportManager.h"
 #include "speech/PronunciationsManager.h"
 #include "speech/VoicesManager.h"
 #include "speech/VoicesManagerSpeechDefaultsProvider.h"
@@ -101,6 +102,8 @@ AppController::~AppController()
     m_documentController.reset();
     // Documents go by deferred deletion; they go now, while their managers exist.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Exports still running end here and remove their files, before the voices go.
+    m_audioExportManager.reset();
     m_speechController.reset();
     if (TagVoicesProvider::shared() == m_tagVoicesProvider.get())
         TagVoicesProvider::setShared(nullptr);
@@ -168,6 +171,21 @@ SpeechController *AppController::speechController()
         updateTextHighlightModeForSpeechController();
     }
     return m_speechController.get();
+}
+
+AudioExportManager *AppController::audioExportManager()
+{
+    if (!m_audioExportManager) {
+        AudioExportManager::Services services;
+        services.voicesManager = voicesManager();
+        services.pronunciationsManager = pronunciationsManager();
+        services.settingsController = settingsController();
+        services.synthesizer = m_services.synthesizer;
+        services.notifications = m_services.notifications;
+        services.temporaryDirectory = m_services.audioExportTemporaryDirectory;
+        m_audioExportManager = std::make_unique<AudioExportManager>(services);
+    }
+    return m_audioExportManager.get();
 }
 
 MRBRSSAggregatorManager *AppController::rssAggregatorManager()

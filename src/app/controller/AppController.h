@@ -6,8 +6,7 @@
 // each manager and window on first use. Every other component reaches it through
 // AppController::appController().
 //
-// Managers that later parts of the program provide (audio export, the support
-// client, the insert-and-replace-tags palette, global hot keys, the preferences
+// Managers that later parts of the program provide (the support client, the insert-and-replace-tags palette, global hot keys, the preferences
 // window) are reached through the getters and hooks below, which answer "none"
 // until those parts are built in.
 //
@@ -32,6 +31,7 @@ namespace orvane {
 
 namespace platform {
 class CommandDispatcher;
+class DesktopNotifications;
 class DocumentCoordinator;
 class NotificationCenter;
 class SpeechSynthesizer;
@@ -65,6 +65,10 @@ struct AppControllerServices {
     QString newsCacheFolder;
     /// Where the first-launch help document is read from.
     QString helpDocumentPath = QStringLiteral(":/data/getHelp.orvane");
+    /// Where audio exports make their temporary folders; empty: the user's private temporary folder.
+    QString audioExportTemporaryDirectory;
+    /// Where finished audio exports are announced; null: the desktop's notifications.
+    platform::DesktopNotifications *notifications = nullptr;
 };
 
 class AppController : public QObject, public platform::CommandTarget {
@@ -129,8 +133,9 @@ public:
     DocumentController *documentController() const { return m_documentController.get(); }
     platform::DocumentCoordinator *documentCoordinator() const { return m_documentCoordinator.get(); }
 
+    /// The running audio exports of the document windows.
+    AudioExportManager *audioExportManager();
     // Managers of later parts: none until they are built in (see AppControllerHooks).
-    AudioExportManager *audioExportManager() { return nullptr; }
     ServerInteractionController *serverInteractionController() { return nullptr; }
     FindReplaceManager *findReplaceManager() { return nullptr; }
     HotKeyHandler *globalHotKeysHandler() { return nullptr; }
@@ -196,6 +201,7 @@ private:
     std::unique_ptr<SpeechDefaultsProvider> m_speechDefaultsProvider;
     std::unique_ptr<PronunciationsManager> m_pronunciationsManager;
     std::unique_ptr<SpeechController> m_speechController;
+    std::unique_ptr<AudioExportManager> m_audioExportManager;
     std::unique_ptr<DocumentController> m_documentController;
     std::unique_ptr<platform::DocumentCoordinator> m_documentCoordinator;
     std::unique_ptr<MainMenu> m_mainMenu;
