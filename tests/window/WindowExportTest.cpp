@@ -12,6 +12,10 @@
 #include "platform/appkit/MenuCommands.h"
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/desktop/Workspace.h"
+#include "platform/speech/FakeSynthesizer.h"
+#include "platform/speech/NullAudioSink.h"
+#include "platform/speech/SpeechClock.h"
+#include "platform/speech/SpeechSynthesizer.h"
 #include "speech/AudioExportManager.h"
 #include "support/AudioAnalysis.h"
 #include "support/NotificationTestSupport.h"
@@ -76,15 +80,24 @@ protected:
             opened << url.toLocalFile();
             return true;
         });
-        env = std::make_unique<AppTestEnvironment>(false, [this](AppControllerServices &services) {
+        start(nullptr);
+    }
+    /// The application over `synthesizer` (null: the environment's own).
+    void start(platform::SpeechSynthesizer *synthesizer)
+    {
+        env.reset();
+        env = std::make_unique<AppTestEnvironment>(false, [this, synthesizer](AppControllerServices &services) {
             services.audioExportTemporaryDirectory = temporary.path();
             services.notifications = &notifications;
+            if (synthesizer)
+                services.synthesizer = synthesizer;
         });
         env->startWithoutDocuments();
     }
     void TearDown() override
     {
         env.reset();
+        readingSynthesizer.reset();
         platform::Workspace::setOpenerForTesting({});
     }
 
@@ -137,6 +150,8 @@ protected:
     test::FakeNotificationServer server{bus.connect(QStringLiteral("server"))};
     platform::DesktopNotifications notifications{bus.connect(QStringLiteral("client"))};
     QStringList opened;
+    /// Speech that is heard only as a clock that never moves allows: reading stays at its start.
+    std::unique_ptr<platform::SpeechSynthesizer> readingSynthesizer;
     std::unique_ptr<AppTestEnvironment> env;
 };
 
@@ -232,6 +247,26 @@ TEST_F(WindowExportTest, ASecondExportOfTheSameWindowIsIgnored)
     ASSERT_TRUE(waitForExportsToEnd());
     EXPECT_TRUE(QFile::exists(first));
     EXPECT_FALSE(QFile::exists(second));
+}
+
+TEST_F(WindowExportTest, AnExportStartedWhileTheWindowReadsLeavesTheReadingAlone)
+{
+    readingSynthesizer = std::make_unique<platform::SpeechSynthesizer>(
+        std::make_shared<platform::FakeSynthesizer>(), [clock = std::make_shared<platform::ManualSpeechClock>()] {
+            return std::make_unique<platform::NullAudioSink>(clock);
+        });
+    start(readingSynthesizer.get());
+    MainWindowController *window = openWindow(longText());
+    ASSERT_TRUE(window);
+    window->performCommand(QStringLiteral("playOrStopSpeech:"), nullptr);
+    ASSERT_TRUE(AppTestEnvironment::waitFor([&] { return window->isPlaying(); }));
+    const QString target = output.filePath(QStringLiteral("while reading.m4a"));
+    window->exportController()->exportDocumentToAudioFile(QUrl::fromLocalFile(target), false, false);
+    ASSERT_TRUE(waitForExportsToEnd());
+    EXPECT_TRUE(window->isPlaying());
+    EXPECT_TRUE(QFile::exists(target));
+    window->performCommand(QStringLiteral("playOrStopSpeech:"), nullptr);
+    EXPECT_TRUE(AppTestEnvironment::waitFor([&] { return !window->isPlaying(); }));
 }
 
 TEST_F(WindowExportTest, CancellingFromTheSheetLeavesNoFileAndKeepsTheOldOne)
