@@ -83,9 +83,8 @@ TEST_F(FindReplacePaletteTest, ReplaceAllIsOneUndoStepThatRestoresTheTextExactly
     EXPECT_EQ(hint(), QStringLiteral("Occurrences replaced: 3."));
     EXPECT_EQ(shape(document->textStorage().realStorage()),
               "<SkipText+A>Slow<SkipText-A>, <Rate+B><SkipText+C>slow<SkipText-C><Rate-B> and <SkipText+D>SLOW<SkipText-D>.");
-    EXPECT_TRUE(document->isDocumentEdited());
-
     idle(); // the undo group closes when the loop is idle
+    EXPECT_TRUE(document->isDocumentEdited());
     document->undoManager()->undo();
     EXPECT_TRUE(document->textStorage().realStorage() == before);
     EXPECT_FALSE(document->undoManager()->canUndo()) << "the whole replacement was one step";
