@@ -94,7 +94,7 @@ AttributedString makeDocument()
                 piece += QString::fromLatin1(syllables[random.below(10)]);
             piece += w + 1 == length ? (random.below(8) == 0 ? QStringLiteral(".\n") : QStringLiteral(". "))
                                      : QStringLiteral(" ");
-            if (++sinceTag * 7 < 100)
+            if (++sinceTag * 9 < 100)
                 continue;
             sinceTag = 0;
             if (phrases < Occurrences) {

@@ -53,13 +53,13 @@ TEST(PaletteScreenshot, ThePaletteDrawsItsTaggedFieldsAndTheCount)
         tag->setTagsStateDirector(director);
     palette.findFieldAttributedTextStorage().setAttributedString(taggedText({"slowly"}));
     palette.replaceFieldAttributedTextStorage().setAttributedString(taggedText({p, q}));
-    palette.updatePanelUI();
-    ASSERT_TRUE(palette.replaceButton()->isEnabled());
-    palette.replaceButton()->click();
-    EXPECT_EQ(palette.hintTextLabel()->text(), QStringLiteral("Occurrences replaced: 2."));
-
     ASSERT_TRUE(QTest::qWaitForWindowExposed(palette.window()));
     QTest::qWait(100);
+    palette.updatePanelUI();
+    ASSERT_TRUE(palette.replaceButton()->isEnabled());
+    QTest::mouseClick(palette.replaceButton(), Qt::LeftButton);
+    EXPECT_EQ(palette.hintTextLabel()->text(), QStringLiteral("Occurrences replaced: 2."));
+    QTest::qWait(50);
     const QImage shot = palette.window()->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(QStringLiteral(ORVANE_SCREENSHOT_PATH)));
