@@ -158,10 +158,12 @@ TEST_F(FindReplacePaletteTest, TheButtonFollowsTheFieldsAndTheDocument)
         EXPECT_EQ(palette().replaceButton()->isEnabled(), row.enabled);
         EXPECT_EQ(palette().replaceButton()->text(), QString::fromUtf8(row.title));
     }
+    // The document window tells the palette when its edit mode changes.
     setFields(taggedText({"a"}), taggedText({"x"}));
-    document->setEditing(false);
-    palette().updatePanelUI();
+    AppTestEnvironment::controllerOf(*document)->toggleEditMode();
     EXPECT_FALSE(palette().replaceButton()->isEnabled()) << "a document in reading mode";
+    AppTestEnvironment::controllerOf(*document)->toggleEditMode();
+    EXPECT_TRUE(palette().replaceButton()->isEnabled());
 }
 
 TEST_F(FindReplacePaletteTest, APlaceholderShowsOnlyForAnEmptyFieldWithoutFocus)
