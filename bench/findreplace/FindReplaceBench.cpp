@@ -4,6 +4,8 @@
 //  - ReplaceAll_10000TaggedPhrases: a global rate tag followed by a word, which
 //    occurs 10,000 times, replaced by a local volume pair around the word, as
 //    one change recorded for undo the way the document's editor records it.
+// Two more show where the time goes: the matching alone, and the matching with
+// the edits (fresh tags, formatting) but without changing the document.
 // The goal is a replace-all of at most five times the baseline. After the runs
 // one undo must give back the document exactly ("undoExact" = 1).
 #include <benchmark/benchmark.h>
@@ -179,6 +181,47 @@ void Baseline_SpokenTextProcessor1MB(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * text.string().size() * 2);
 }
 
+AttributedString findPattern()
+{
+    AttributedString s = AttributedString::withAttachment(std::make_shared<RateTag>(180.0, ControlTagScopeGlobal));
+    s.append(AttributedString(Phrase));
+    return s;
+}
+
+AttributedString replacePattern()
+{
+    auto open = std::make_shared<VolumeTag>(0.4, ControlTagScopeLocalBegin);
+    auto close = std::make_shared<VolumeTag>(0.4, ControlTagScopeLocalEnd);
+    close->setTagId(open->tagId());
+    close->reuseValueFromTag(open);
+    AttributedString s = AttributedString::withAttachment(open);
+    s.append(AttributedString(Phrase));
+    s.append(AttributedString::withAttachment(close));
+    return s;
+}
+
+/// The first step alone: finding the 10,000 matches.
+void Step_Match10000TaggedPhrases(benchmark::State &state)
+{
+    const AttributedString &text = benchDocument();
+    const AttributedString find = findPattern();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindReplaceManager::tagsMatchedRangesInAttributedString(text, find).size());
+}
+
+/// The first two steps: the matches and the edits with their fresh tags.
+void Step_MatchAndEdits10000TaggedPhrases(benchmark::State &state)
+{
+    const AttributedString &text = benchDocument();
+    const AttributedString find = findPattern();
+    const AttributedString replacement = replacePattern();
+    Document document;
+    for (auto _ : state) {
+        const auto matches = FindReplaceManager::tagsMatchedRangesInAttributedString(text, find);
+        benchmark::DoNotOptimize(FindReplaceManager::replacementEdits(text, matches, replacement, document).size());
+    }
+}
+
 void ReplaceAll_10000TaggedPhrases(benchmark::State &state)
 {
     const AttributedString &original = benchDocument();
@@ -192,21 +235,8 @@ void ReplaceAll_10000TaggedPhrases(benchmark::State &state)
     FindReplaceManager manager;
     manager.setTextEditorProvider([&](Document &) { return std::make_unique<RecordingEditor>(document, undo); });
 
-    const AttributedString find = [] {
-        AttributedString s = AttributedString::withAttachment(std::make_shared<RateTag>(180.0, ControlTagScopeGlobal));
-        s.append(AttributedString(Phrase));
-        return s;
-    }();
-    const AttributedString replacement = [] {
-        auto open = std::make_shared<VolumeTag>(0.4, ControlTagScopeLocalBegin);
-        auto close = std::make_shared<VolumeTag>(0.4, ControlTagScopeLocalEnd);
-        close->setTagId(open->tagId());
-        close->reuseValueFromTag(open);
-        AttributedString s = AttributedString::withAttachment(open);
-        s.append(AttributedString(Phrase));
-        s.append(AttributedString::withAttachment(close));
-        return s;
-    }();
+    const AttributedString find = findPattern();
+    const AttributedString replacement = replacePattern();
 
     uint64_t replaced = 0;
     for (auto _ : state) {
@@ -225,6 +255,8 @@ void ReplaceAll_10000TaggedPhrases(benchmark::State &state)
 
 BENCHMARK(Baseline_SpokenTextProcessor1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReplaceAll_10000TaggedPhrases)->Unit(benchmark::kMillisecond);
+BENCHMARK(Step_Match10000TaggedPhrases)->Unit(benchmark::kMillisecond);
+BENCHMARK(Step_MatchAndEdits10000TaggedPhrases)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "tags/ControlTag.h"
+#include "tags/CustomTag.h"
 #include "tags/CustomTagTemplate.h"
 #include "tags/OVTagsUtilities.h"
 #include "tags/TagsAnalysis.h"
@@ -431,13 +432,20 @@ uint64_t FindReplaceManager::performReplaceOperationForDocument(Document &docume
         // the editor records it as one undo step, observers hear one edit, and the
         // text is copied once however many matches there are.
         const Range covered{edits.front().range.location, edits.back().range.end() - edits.front().range.location};
+        // Only custom tags refer to templates that may have to join the library.
+        bool bringsCustomTags = false;
+        TagsAnalysis::enumerateControlTags(replaceString, Range{0, replaceString.length()}, false,
+                                           [&](const std::shared_ptr<ControlTag> &tag, uint64_t, bool &stop) {
+                                               stop = bringsCustomTags = dynamic_cast<CustomTag *>(tag.get());
+                                           });
         AttributedString stretch;
         AttributedString pieces;
         uint64_t cursor = covered.location;
         for (const Edit &edit : edits) {
             stretch.append(text.attributedSubstring(Range{cursor, edit.range.location - cursor}));
             stretch.append(edit.piece);
-            pieces.append(edit.piece);
+            if (bringsCustomTags)
+                pieces.append(edit.piece);
             cursor = edit.range.end();
         }
         if (editor->shouldChangeTextInRange(covered, stretch.string().isNull() ? QStringLiteral("") : stretch.string())) {
@@ -447,7 +455,8 @@ uint64_t FindReplaceManager::performReplaceOperationForDocument(Document &docume
             editor->didChangeText();
             if (changed) {
                 // Templates of inserted custom tags join the document's library.
-                OVTagsUtilities::replaceCustomTagTemplatesInString(pieces, document);
+                if (bringsCustomTags)
+                    OVTagsUtilities::replaceCustomTagTemplatesInString(pieces, document);
                 replaced = uint64_t(matches.size());
             }
         }

@@ -7,6 +7,8 @@
 #include "platform/foundation/FontDescriptor.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tags/ControlTagClass.h"
+#include "tags/CustomTag.h"
+#include "tags/CustomTagTemplate.h"
 #include "tags/RateTag.h"
 #include "tags/TagsAnalysis.h"
 #include "tags/TagsStateDirector.h"
@@ -303,6 +305,30 @@ TEST_F(ReplaceAllTest, NewPairsShareOneValueBoxAndValuesComeFromTheReplacement)
     EXPECT_EQ(opening->existingTagValueContainer(), closing->existingTagValueContainer());
     EXPECT_NE(opening->existingTagValueContainer(), p->existingTagValueContainer());
     EXPECT_DOUBLE_EQ(opening->rate(), 250);
+}
+
+TEST_F(ReplaceAllTest, TemplatesOfInsertedCustomTagsJoinTheDocumentsLibrary)
+{
+    auto whisper = std::make_shared<CustomTagTemplate>();
+    whisper->setLabel(QStringLiteral("Whisper"));
+    whisper->setBackgroundColorIdentifier(QStringLiteral("Blue"));
+    whisper->setImageSymbolIdentifier(QStringLiteral("T_ImageIdentifier"));
+    whisper->setVolumeEnabled(true);
+    whisper->setVolume(0.2);
+    manager.insertCustomTagTemplates({whisper}, IndexSet(0), QString());
+    ASSERT_TRUE(document.customTagTemplates().isEmpty());
+
+    replace(taggedText({"a b a"}), taggedText({"a"}),
+            taggedText({std::make_shared<CustomTag>(whisper, ControlTagScopeGlobal), "a"}));
+    ASSERT_EQ(document.customTagTemplates().size(), 1);
+    const auto library = document.customTagTemplates().front();
+    EXPECT_NE(library, whisper) << "the document keeps a copy of its own";
+    EXPECT_TRUE(library->isEqualToTemplate(whisper.get()));
+    for (const uint64_t location : {0u, 5u}) {
+        const auto tag = std::dynamic_pointer_cast<CustomTag>(TagsAnalysis::controlTagAt(result(), location));
+        ASSERT_TRUE(tag) << location;
+        EXPECT_EQ(tag->tagTemplate(), library);
+    }
 }
 
 TEST_F(ReplaceAllTest, PiecesTakeTheFormattingOfTheDocumentAtTheMatch)
