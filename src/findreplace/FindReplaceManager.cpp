@@ -12,6 +12,7 @@
 #include "tags/TagsStateDirector.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -99,6 +100,7 @@ public:
             m_ranges.push_back(range);
     }
     bool isEmpty() const { return m_ranges.empty(); }
+    const std::vector<Range> &ranges() const { return m_ranges; }
     bool contains(uint64_t location) const
     {
         auto it = std::upper_bound(m_ranges.begin(), m_ranges.end(), location,
@@ -278,14 +280,24 @@ IndexSet FindReplaceManager::locationsOfLocalTagsBindedWithTagsPlacedInMatchRang
         }
     }
     IndexSet removal;
-    if (replaced.isEmpty())
+    // Only ids with a local tag in a replaced part can lose a partner; most
+    // replacements have none, and the walk over the whole text is skipped.
+    QSet<QString> replacedIds;
+    for (const Range range : replaced.ranges()) {
+        TagsAnalysis::enumerateControlTags(text, range, false,
+                                           [&](const std::shared_ptr<ControlTag> &tag, uint64_t, bool &) {
+                                               if (isLocal(tag->scopeType()))
+                                                   replacedIds.insert(tag->tagId());
+                                           });
+    }
+    if (replacedIds.isEmpty())
         return removal;
     // The first tag of an id waits for the next one; two on different sides leave
     // the outside one without its partner.
     QHash<QString, std::pair<uint64_t, bool>> waiting;
     TagsAnalysis::enumerateControlTags(text, Range{0, text.length()}, false,
                                        [&](const std::shared_ptr<ControlTag> &tag, uint64_t location, bool &) {
-                                           if (!isLocal(tag->scopeType()))
+                                           if (!isLocal(tag->scopeType()) || !replacedIds.contains(tag->tagId()))
                                                return;
                                            const bool inside = replaced.contains(location);
                                            const auto it = waiting.constFind(tag->tagId());
