@@ -171,6 +171,12 @@ void FindReplaceWindowController::windowDidLoad()
     row->addWidget(m_replaceButton);
     layout->addLayout(row);
     m_window->resize(m_window->sizeHint().expandedTo(QSize(380, 0)));
+    // Until it has a place of its own, the palette starts near the top right
+    // of the screen, clear of the document windows' menus and toolbars.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect visible = screen->availableGeometry();
+        m_window->move(visible.right() - m_window->width() - 40, visible.top() + 100);
+    }
 
     tagsStateDirector()->setDelegate(this);
     m_window->installEventFilter(this);

@@ -195,7 +195,10 @@ TEST_F(FindReplacePaletteTest, ThePaletteComesBackWhereItWasInsideTheScreen)
         QPointF stored;
         std::function<bool(const QRect &)> expected;
     };
+    const QPoint start = window->frameGeometry().topLeft();
     const Row rows[] = {
+        {"zero: no stored place, the palette stays where it starts", {0, 0},
+         [&](const QRect &f) { return f.topLeft() == start && start != QPoint(0, 0); }},
         {"inside: as stored", {60, 70}, [](const QRect &f) { return f.topLeft() == QPoint(60, 70); }},
         {"past the far corner: brought back to it", {5000, 5000},
          [&](const QRect &f) { return f.right() == visible.right() && f.bottom() == visible.bottom(); }},
