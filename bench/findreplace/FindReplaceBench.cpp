@@ -4,17 +4,20 @@
 //  - ReplaceAll_10000TaggedPhrases: a global rate tag followed by a word, which
 //    occurs 10,000 times, replaced by a local volume pair around the word, as
 //    one change recorded for undo the way the document's editor records it.
+// ReplaceAll_10000TaggedPhrasesInTextView does the same through a text view
+// showing the document, whose projection follows the change.
 // Two more show where the time goes: the matching alone, and the matching with
 // the edits (fresh tags, formatting) but without changing the document.
 // The goal is a replace-all of at most five times the baseline. After the runs
 // one undo must give back the document exactly ("undoExact" = 1).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include "document/Document.h"
 #include "findreplace/FindReplaceManager.h"
 #include "platform/appkit/TextEditUndo.h"
+#include "platform/appkit/TextView.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/speech/SpeechTypes.h"
@@ -253,8 +256,51 @@ void ReplaceAll_10000TaggedPhrases(benchmark::State &state)
     state.counters["documentChars"] = double(original.length());
 }
 
+/// The same replace-all through a text view showing the document, as in a
+/// document window: the view records the change for undo and its projection of
+/// the text follows the change.
+void ReplaceAll_10000TaggedPhrasesInTextView(benchmark::State &state)
+{
+    const AttributedString &original = benchDocument();
+    Document document;
+    platform::TextView view;
+    view.resize(800, 600);
+    view.setTextStorage(&document.textStorage());
+    view.setUndoManager(document.undoManager());
+    document.undoManager()->setGroupsByEvent(false);
+    class ViewEditor : public FindReplaceTextEditor {
+    public:
+        explicit ViewEditor(platform::TextView &view) : m_view(view) {}
+        bool shouldChangeTextInRange(Range range, const QString &text) override
+        {
+            return m_view.shouldChangeTextInRange(range, text);
+        }
+        void didChangeText() override { m_view.didChangeText(); }
+
+    private:
+        platform::TextView &m_view;
+    };
+    FindReplaceManager manager;
+    manager.setTextEditorProvider([&](Document &) { return std::make_unique<ViewEditor>(view); });
+    const AttributedString find = findPattern();
+    const AttributedString replacement = replacePattern();
+    uint64_t replaced = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        document.textStorage().replaceRealStorageWithAttributedString(original);
+        document.undoManager()->removeAllActions();
+        state.ResumeTiming();
+        replaced = manager.performReplaceOperationForDocument(document, find, replacement);
+        benchmark::DoNotOptimize(replaced);
+    }
+    state.counters["replaced"] = double(replaced);
+    document.undoManager()->undo();
+    state.counters["undoExact"] = document.textStorage().realStorage() == original ? 1 : 0;
+}
+
 BENCHMARK(Baseline_SpokenTextProcessor1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReplaceAll_10000TaggedPhrases)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReplaceAll_10000TaggedPhrasesInTextView)->Unit(benchmark::kMillisecond);
 BENCHMARK(Step_Match10000TaggedPhrases)->Unit(benchmark::kMillisecond);
 BENCHMARK(Step_MatchAndEdits10000TaggedPhrases)->Unit(benchmark::kMillisecond);
 
@@ -262,7 +308,9 @@ BENCHMARK(Step_MatchAndEdits10000TaggedPhrases)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
