@@ -2,6 +2,7 @@
 
 #include "app/SettingsController.h"
 #include "app/controller/AppController.h"
+#include "findreplace/FindReplaceManager.h"
 #include "document/Document.h"
 #include "mrb/MRBRSSAggregatorManager.h"
 #include "platform/appkit/MenuCommands.h"
@@ -319,6 +320,15 @@ void MainWindowController::windowDidResignKey()
 }
 
 bool MainWindowController::isPlaying() const { return m_reading->isPlaying(); }
+
+void MainWindowController::updateTagsFindReplacePaletteIfNeeded()
+{
+    AppController *app = AppController::appController();
+    FindReplaceManager *manager = app ? app->existingFindReplaceManager() : nullptr;
+    FindReplacePalette *palette = manager ? manager->existingFindReplaceWindowController() : nullptr;
+    if (palette && palette->isPanelVisible())
+        palette->updatePanelUI();
+}
 
 bool MainWindowController::isAnimationInProgress() const { return m_panels->isAnimationInProgress(); }
 

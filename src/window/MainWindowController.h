@@ -140,8 +140,8 @@ public:
 
     // ---- Hooks of later parts (they do nothing until those parts exist)
 
-    /// Insert-and-replace-tags palette: refresh its state (later).
-    void updateTagsFindReplacePaletteIfNeeded() {}
+    /// Refreshes the insert-and-replace-tags palette while it is shown.
+    void updateTagsFindReplacePaletteIfNeeded();
     /// Tag editors: close a tag editor's popover when one is shown (later).
     void closeTagEditorPopover() {}
 

@@ -6,6 +6,7 @@
 #include "app/SettingsController.h"
 #include "document/Document.h"
 #include "document/DocumentController.h"
+#include "findreplace/FindReplaceManager.h"
 #include "mrb/MRBRSSAggregatorManager.h"
 #include "mrb/view/MRBRSSArticlesViewController.h"
 #include "platform/appkit/CommandDispatcher.h"
@@ -96,6 +97,8 @@ AppController::~AppController()
     delete m_contactSupportWindow.data();
     delete m_diagnosticsWindow.data();
     m_rssAggregatorManager.reset();
+    // The palette's window goes while the widgets still run.
+    m_findReplaceManager.reset();
     m_mainMenu.reset();
     // Documents and their windows go before the managers they use.
     m_documentCoordinator.reset();
@@ -186,6 +189,13 @@ AudioExportManager *AppController::audioExportManager()
         m_audioExportManager = std::make_unique<AudioExportManager>(services);
     }
     return m_audioExportManager.get();
+}
+
+FindReplaceManager *AppController::findReplaceManager()
+{
+    if (!m_findReplaceManager)
+        m_findReplaceManager = std::make_unique<FindReplaceManager>();
+    return m_findReplaceManager.get();
 }
 
 MRBRSSAggregatorManager *AppController::rssAggregatorManager()

@@ -137,7 +137,10 @@ public:
     AudioExportManager *audioExportManager();
     // Managers of later parts: none until they are built in (see AppControllerHooks).
     ServerInteractionController *serverInteractionController() { return nullptr; }
-    FindReplaceManager *findReplaceManager() { return nullptr; }
+    /// The tag find/replace engine: made on first use (at launch only when the
+    /// palette was open) and kept.
+    FindReplaceManager *findReplaceManager();
+    FindReplaceManager *existingFindReplaceManager() const { return m_findReplaceManager.get(); }
     HotKeyHandler *globalHotKeysHandler() { return nullptr; }
     /// The news manager: made on first use over the news servers of the
     /// installation, with its cache in the user's data folder ("RSSData"); it
@@ -207,6 +210,7 @@ private:
     std::unique_ptr<MainMenu> m_mainMenu;
     platform::CommandDispatcher *m_dispatcher = nullptr;
     std::unique_ptr<MRBRSSAggregatorManager> m_rssAggregatorManager;
+    std::unique_ptr<FindReplaceManager> m_findReplaceManager;
     QPointer<QWidget> m_articlesWindow;
     QPointer<QWidget> m_articlesViewController;
     QPointer<QWidget> m_preferencesWindow;

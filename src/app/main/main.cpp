@@ -2,6 +2,7 @@
 // program, or starts the application with them.
 #include "app/controller/AppController.h"
 #include "app/controller/InstanceChannel.h"
+#include "findreplace/palette/FindReplaceWindowController.h"
 #include "platform/foundation/Localization.h"
 #include "preferences/EditPronunciationsWindowController.h"
 #include "preferences/SettingsWindowController.h"
@@ -50,6 +51,7 @@ void installWindowsOfOtherParts(orvane::AppController &controller, orvane::Suppo
     hooks.showPreferences = [preferences](QObject *) { preferences()->showWindow(); };
     hooks.preferencesWindow = [preferences]() -> QWidget * { return preferences()->window(); };
     hooks.preferencesWindowIdentifier = SettingsWindowController::windowNibName();
+    orvane::FindReplaceWindowController::install(controller);
     // A click on a tag shows a small menu of its commands until the tag editors come.
     orvane::TagEditingViewController::setFactory(&orvane::StandInTagEditor::make);
 }
