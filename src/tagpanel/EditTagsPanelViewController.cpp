@@ -18,6 +18,7 @@
 #include "window/TagsPanelView.h"
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QMimeData>
@@ -99,6 +100,11 @@ void EditTagsPanelViewController::buildView()
     connect(m_outline, &TagsOutlineView::addButtonClicked, this,
             [this] { addCustomControlTagDidClickedAction(); });
     connect(m_outline, &TagsOutlineView::editButtonClicked, this, &EditTagsPanelViewController::editTagEntityAction);
+    m_outline->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_outline, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
+        if (QMenu *menu = contextMenuForPosition(position))
+            menu->popup(m_outline->viewport()->mapToGlobal(position));
+    });
     m_outline->expand(m_model->index(TagsGroupIndexTypeDefault, 0));
     m_outline->expand(m_model->index(TagsGroupIndexTypeCustom, 0));
 
@@ -450,6 +456,48 @@ void EditTagsPanelViewController::editTagEntityAction(const QModelIndex &index)
         return;
     if (auto tagTemplate = std::dynamic_pointer_cast<CustomTagTemplate>(m_model->entityAt(index)))
         beginEditCustomTagTemplate(tagTemplate);
+}
+
+std::shared_ptr<CustomTagTemplate> EditTagsPanelViewController::selectedTemplate() const
+{
+    return std::dynamic_pointer_cast<CustomTagTemplate>(m_model->entityAt(m_outline->currentIndex()));
+}
+
+void EditTagsPanelViewController::editCustomTagTemplateAction()
+{
+    beginEditCustomTagTemplate(selectedTemplate());
+}
+
+void EditTagsPanelViewController::duplicateCustomTagTemplateAction()
+{
+    const auto tagTemplate = selectedTemplate();
+    if (!tagTemplate)
+        return;
+    duplicateTagEntity(tagTemplate, customGroup()->childCount());
+    beginEditCustomTagTemplate(std::dynamic_pointer_cast<CustomTagTemplate>(customGroup()->children()->last().entity));
+}
+
+void EditTagsPanelViewController::removeCustomTagTemplateAction()
+{
+    removeCustomTagTemplate(selectedTemplate());
+}
+
+QMenu *EditTagsPanelViewController::contextMenuForPosition(const QPoint &position)
+{
+    const QModelIndex index = m_outline->indexAt(position);
+    if (!isEnabled() || !index.data(TagsPaletteModel::IsCustomTemplateRole).toBool())
+        return nullptr;
+    m_outline->setCurrentIndex(index);
+    auto *menu = new QMenu(m_outline);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(localized(QStringLiteral("EditCustomTagTemplateMenuItem")), this,
+                    &EditTagsPanelViewController::editCustomTagTemplateAction);
+    menu->addAction(localized(QStringLiteral("DuplicateCustomTagTemplateMenuItem")), this,
+                    &EditTagsPanelViewController::duplicateCustomTagTemplateAction);
+    menu->addSeparator();
+    menu->addAction(localized(QStringLiteral("RemoveCustomTagTemplateMenuItem")), this,
+                    &EditTagsPanelViewController::removeCustomTagTemplateAction);
+    return menu;
 }
 
 void EditTagsPanelViewController::customTagCreatingViewControllerCustomTagTemplateCreated(

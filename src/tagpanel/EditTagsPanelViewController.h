@@ -27,6 +27,7 @@
 #include <memory>
 
 class QCheckBox;
+class QMenu;
 class QMessageBox;
 class QMimeData;
 class QModelIndex;
@@ -88,6 +89,14 @@ public:
     void beginEditCustomTagTemplate(const std::shared_ptr<CustomTagTemplate> &tagTemplate);
     /// The edit button of a row.
     void editTagEntityAction(const QModelIndex &index);
+    // The commands of a template row's context menu; they act on the selected row.
+    void editCustomTagTemplateAction();
+    /// The copy goes last, and its editor opens.
+    void duplicateCustomTagTemplateAction();
+    void removeCustomTagTemplateAction();
+    /// The context menu of a template row at `position` (the outline viewport's
+    /// coordinates), its row selected; null elsewhere. The caller shows it.
+    QMenu *contextMenuForPosition(const QPoint &position);
     QString uniqueLabelOfCustomTagTemplate() const;
     QString makeLabelCopyOfCustomTagTemplateLabel(const QString &label) const;
     void insertTagEntity(const std::shared_ptr<CustomTagTemplate> &tagTemplate, qsizetype index);
@@ -134,6 +143,7 @@ private:
     void stopObservingTemplate(const CustomTagTemplate *tagTemplate);
     void customTagTemplatesDidChangeNotification(const QVariantMap &userInfo);
     void defaultSpeechAttributeDidChange(const QVariantMap &userInfo);
+    std::shared_ptr<CustomTagTemplate> selectedTemplate() const;
     void openCreator(const std::shared_ptr<CustomTagTemplate> &tagTemplate, bool editMode, const QRect &anchor);
     /// The live template of drag data, or (when it names none) the archived one.
     std::shared_ptr<CustomTagTemplate> templateOfDrag(const QMimeData &data, bool *isLive) const;

@@ -26,6 +26,8 @@
 #include "window/MainWindowController.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QMimeData>
@@ -464,6 +466,72 @@ TEST_F(EditTagsPanelTest, TheAddAndEditButtonsOpenAndCloseTheCreator)
     undo().undo();
     EXPECT_FALSE(panel->isCustomTagCreatorOpen());
     EXPECT_EQ(libraryLabels(), QStringList{"Intro"});
+    expectMirrored();
+}
+
+TEST_F(EditTagsPanelTest, ATemplateRowsMenuEditsDuplicatesAndRemovesIt)
+{
+    addTemplates({labelled(QStringLiteral("Intro")), labelled(QStringLiteral("Outro"), 0.9)});
+    QObject creator;
+    QObject::connect(panel, &EditTagsPanelViewController::customTagCreatorRequested, &creator, [] {});
+    auto menuAt = [&](const QModelIndex &row) {
+        return std::unique_ptr<QMenu>(panel->contextMenuForPosition(outline->visualRect(row).center()));
+    };
+    EXPECT_EQ(menuAt(entry(TagsGroupIndexTypeDefault, 0)), nullptr) << "built-in entries have no menu";
+    EXPECT_EQ(menuAt(group(TagsGroupIndexTypeCustom)), nullptr);
+
+    auto menu = menuAt(entry(TagsGroupIndexTypeCustom, 0));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 4); // edit, duplicate, a separator, remove
+    menu->actions().at(1)->trigger();
+    settle();
+    EXPECT_EQ(libraryLabels(), (QStringList{"Intro", "Outro", "Intro copy"})) << "the copy goes last";
+    EXPECT_TRUE(panel->isCustomTagCreatorInEditMode());
+    EXPECT_EQ(panel->customTagCreatorTemplate(), document->customTagTemplates().last());
+
+    menu = menuAt(entry(TagsGroupIndexTypeCustom, 1));
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(panel->customTagCreatorTemplate()->label(), QStringLiteral("Outro"));
+    menu->actions().at(3)->trigger();
+    QMessageBox *sheet = AppTestEnvironment::waitForAlert();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->findChild<QAbstractButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(libraryLabels(), (QStringList{"Intro", "Intro copy"}));
+    expectMirrored();
+}
+
+TEST_F(EditTagsPanelTest, ATemplateDraggedFromAnotherWindowJoinsBetweenTheRowsItIsDroppedOn)
+{
+    addTemplates({labelled(QStringLiteral("A"), 0.1), labelled(QStringLiteral("B"), 0.2)});
+    std::shared_ptr<Document> other = env.newDocument();
+    auto theirs = labelled(QStringLiteral("Theirs"), 0.7);
+    other->insertCustomTagTemplates({theirs}, platform::IndexSet{0}, QString());
+    window->showWindow();
+    const auto data = dragDataOf(*theirs);
+
+    // Sends a drag over `point` and drops it there; whether the drop was taken.
+    auto dropAt = [&](const QPoint &point) {
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(point, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(outline->viewport(), &enter);
+        QDragMoveEvent move(point, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(outline->viewport(), &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(point), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(outline->viewport(), &drop);
+        return drop.isAccepted();
+    };
+    const QRect bRow = outline->visualRect(entry(TagsGroupIndexTypeCustom, 1));
+    const QRect rateRow = outline->visualRect(entry(TagsGroupIndexTypeDefault, 2));
+    EXPECT_FALSE(dropAt(rateRow.center())) << "not into the built-in group";
+    EXPECT_FALSE(dropAt(outline->visualRect(group(TagsGroupIndexTypeCustom)).topLeft() + QPoint(30, 3)))
+        << "not onto the upper half of the group's own row";
+    EXPECT_TRUE(libraryLabels() == (QStringList{"A", "B"}));
+    EXPECT_TRUE(dropAt(QPoint(bRow.center().x(), bRow.top() + 3))) << "the upper half of B: above B";
+    EXPECT_EQ(libraryLabels(), (QStringList{"A", "Theirs", "B"}));
+    EXPECT_FALSE(dropAt(QPoint(bRow.center().x(), bRow.top() + 3))) << "an equal template is here now";
     expectMirrored();
 }
 
