@@ -6,9 +6,9 @@
 // falls (-1 for a drop onto a row). Clicks on the add and edit buttons of rows
 // are reported as signals of their own and are not clicks on the row.
 //
-// The drag image is made once when the drag starts: the platform's drag does not
-// let its image change while the drag runs, so the size a text view reports
-// (setDraggingItemSize) is kept for the next drag only.
+// The drag image is the entry's tag at full size, made once when the drag starts:
+// the platform's drag does not let its image change while the drag runs, so the
+// zoom a text view reports (setDraggingItemSize) is only noted.
 #include "window/TagsOutlineViewDraggingItem.h"
 
 #include <QPersistentModelIndex>

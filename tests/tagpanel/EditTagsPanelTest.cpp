@@ -11,6 +11,9 @@
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UndoManager.h"
+#include "speech/TTSLanguage.h"
+#include "speech/TTSVoice.h"
+#include "speech/VoicesManager.h"
 #include "tagpanel/EditTagsPanelViewController.h"
 #include "tagpanel/TagEntitiesGroup.h"
 #include "tagpanel/TagsOutlineView.h"
@@ -18,6 +21,7 @@
 #include "tags/ControlTagClass.h"
 #include "tags/CustomTag.h"
 #include "tags/CustomTagTemplate.h"
+#include "tags/FlagsManager.h"
 #include "tags/RateTag.h"
 #include "tags/TagEntity.h"
 #include "tags/TagsStateDirector.h"
@@ -254,6 +258,28 @@ TEST_F(EditTagsPanelTest, TheLanguageGroupFollowsTheActiveLanguagesKeepingWhatWa
         EXPECT_FALSE(outline->isExpanded(group(TagsGroupIndexTypeCustom))) << "other groups keep their state";
         EXPECT_TRUE(outline->isExpanded(group(TagsGroupIndexTypeDefault)));
     }
+}
+
+TEST_F(EditTagsPanelTest, ALanguagesFlagFollowsItsDefaultVoiceButNotItsRate)
+{
+    VoicesManager *voices = env.app().voicesManager();
+    const TTSLanguagePtr english = voices->languageForLanguageCode(QStringLiteral("en"));
+    const TTSVoicePtr german = voices->voicesForLanguageCode(QStringLiteral("de")).front();
+    ASSERT_TRUE(english && german);
+    std::shared_ptr<TagEntity> englishEntry;
+    for (const TagsGroupChild &child : *model->groupAt(TagsGroupIndexTypeLanguage)->children())
+        if (child.entity->tagValue().toString() == QStringLiteral("en"))
+            englishEntry = child.entity;
+    ASSERT_NE(englishEntry, nullptr);
+    const QImage before = englishEntry->panelImage();
+    const QImage germanFlag = FlagsManager::menuFlagForLocaleIdentifier(german->locale());
+    ASSERT_NE(before, germanFlag);
+
+    english->setVoice(german);
+    env.settings().setDefaultRate(200, QStringLiteral("en"));
+    EXPECT_EQ(englishEntry->panelImage(), before) << "a rate change leaves the flag";
+    env.settings().setDefaultVoiceID(german->voiceIdentifier(), QStringLiteral("en"));
+    EXPECT_EQ(englishEntry->panelImage(), germanFlag);
 }
 
 TEST_F(EditTagsPanelTest, DropsOntoThePaletteAreJudgedByWhatIsDraggedAndWhere)
