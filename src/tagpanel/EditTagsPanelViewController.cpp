@@ -168,19 +168,11 @@ bool EditTagsPanelViewController::isTagsEnabledButtonState() const
 
 void EditTagsPanelViewController::updateLanguageSet()
 {
-    const QModelIndex old = m_model->index(TagsGroupIndexTypeLanguage, 0);
-    const bool expanded = m_outline->isExpanded(old);
-    // A reset collapses every group: the others are opened again as they were.
-    QList<bool> others;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        others.append(m_outline->isExpanded(m_model->index(row, 0)));
+    // The group's row stays in the outline, open or closed as it was; so do the
+    // other groups and their nested groups.
     const auto templates = m_document ? m_document->customTagTemplates() : QList<std::shared_ptr<CustomTagTemplate>>();
     m_model->replaceGroup(TagsGroupIndexTypeLanguage, TagEntitiesGroup::tagsGroupEntityForIndexType(
                                                           TagsGroupIndexTypeLanguage, templates, m_voices));
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const bool open = row == TagsGroupIndexTypeLanguage ? expanded : others.value(row);
-        m_outline->setExpanded(m_model->index(row, 0), open);
-    }
 }
 
 void EditTagsPanelViewController::closeVisiblePopovers()

@@ -26,10 +26,23 @@ void TagsPaletteModel::replaceGroup(qsizetype position, const std::shared_ptr<Ta
 {
     if (position < 0 || position >= m_groups.size() || !group)
         return;
-    beginResetModel();
+    // The group's row stays (so views keep it open or closed, and every other
+    // row as it was); only its children go and come.
+    const QModelIndex row = index(int(position), 0);
+    if (const qsizetype old = m_groups[position]->childCount(); old > 0) {
+        beginRemoveRows(row, 0, int(old - 1));
+        m_groups[position] = std::make_shared<TagEntitiesGroup>();
+        rebuildIndex();
+        endRemoveRows();
+    }
+    const qsizetype count = group->childCount();
+    if (count > 0)
+        beginInsertRows(row, 0, int(count - 1));
     m_groups[position] = group;
     rebuildIndex();
-    endResetModel();
+    if (count > 0)
+        endInsertRows();
+    emit dataChanged(row, row);
 }
 
 void TagsPaletteModel::insertEntity(qsizetype position, const std::shared_ptr<TagEntity> &entity, qsizetype index)

@@ -36,7 +36,7 @@ public:
     void setGroupEntities(const QList<std::shared_ptr<TagEntitiesGroup>> &groups);
     const QList<std::shared_ptr<TagEntitiesGroup>> &groupEntities() const { return m_groups; }
     std::shared_ptr<TagEntitiesGroup> groupAt(qsizetype position) const { return m_groups.value(position); }
-    /// Puts `group` at `position` in place of the old one; the model is reset.
+    /// Puts `group` at `position` in place of the old one; the other rows stay as they are.
     void replaceGroup(qsizetype position, const std::shared_ptr<TagEntitiesGroup> &group);
 
     // Changes of the entries of one top-level group.

@@ -247,6 +247,9 @@ TEST_F(EditTagsPanelTest, TheLanguageGroupFollowsTheActiveLanguagesKeepingWhatWa
         {"closed: it stays closed", false, {QStringLiteral("fr"), QStringLiteral("de"), QStringLiteral("en")}, 3},
         {"a code without voices is left out", true, {QStringLiteral("en"), QStringLiteral("xx")}, 1},
     };
+    const QModelIndex firstVoiceLanguage = model->index(0, 0, group(TagsGroupIndexTypeVoice));
+    outline->expand(group(TagsGroupIndexTypeVoice));
+    outline->expand(firstVoiceLanguage);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         outline->setExpanded(group(TagsGroupIndexTypeLanguage), c.languagesOpen);
@@ -257,6 +260,7 @@ TEST_F(EditTagsPanelTest, TheLanguageGroupFollowsTheActiveLanguagesKeepingWhatWa
         EXPECT_EQ(outline->isExpanded(group(TagsGroupIndexTypeLanguage)), c.languagesOpen);
         EXPECT_FALSE(outline->isExpanded(group(TagsGroupIndexTypeCustom))) << "other groups keep their state";
         EXPECT_TRUE(outline->isExpanded(group(TagsGroupIndexTypeDefault)));
+        EXPECT_TRUE(outline->isExpanded(firstVoiceLanguage)) << "nested groups too";
     }
 }
 
