@@ -100,6 +100,7 @@ void EditTagsPanelViewController::buildView()
     connect(m_outline, &TagsOutlineView::addButtonClicked, this,
             [this] { addCustomControlTagDidClickedAction(); });
     connect(m_outline, &TagsOutlineView::editButtonClicked, this, &EditTagsPanelViewController::editTagEntityAction);
+    connect(m_outline, &TagsOutlineView::entryPressed, this, &EditTagsPanelViewController::outlineViewDidClicked);
     m_outline->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_outline, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
         if (QMenu *menu = contextMenuForPosition(position))

@@ -4,7 +4,8 @@
 // onto the outline are judged and carried out by its owner (the panel), which
 // gets the group the drop points into and the child index between whose rows it
 // falls (-1 for a drop onto a row). Clicks on the add and edit buttons of rows
-// are reported as signals of their own and are not clicks on the row.
+// are reported as signals of their own and are not clicks on the row. Return on
+// an entry presses it, as a click does.
 //
 // The drag image is the entry's tag at full size, made once when the drag starts:
 // the platform's drag does not let its image change while the drag runs, so the
@@ -42,6 +43,8 @@ public:
 signals:
     void addButtonClicked(const QModelIndex &index);
     void editButtonClicked(const QModelIndex &index);
+    /// Return or Enter on an entry's row.
+    void entryPressed(const QModelIndex &index);
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
@@ -50,6 +53,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     /// The row whose add or edit button lies under `position`; invalid when none.

@@ -213,6 +213,16 @@ TEST_F(EditTagsPanelTest, AClickOnAnEntryInsertsItsTagAtTheCaretOrAroundTheSelec
     settle();
     EXPECT_EQ(shape(), "<Voice=A>one two three");
 
+    // Return on an entry presses it too; on a group it does not.
+    setText(QStringLiteral("one"));
+    window->textView()->setSelectedRange(Range{3, 0});
+    outline->setCurrentIndex(entry(TagsGroupIndexTypeDefault, 0));
+    QTest::keyClick(outline, Qt::Key_Return);
+    outline->setCurrentIndex(group(TagsGroupIndexTypeDefault));
+    QTest::keyClick(outline, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(shape(), "one<Chapter=A>");
+
     // While disabled (the document is read aloud), clicks do nothing.
     panel->setEnabled(false);
     setText(QStringLiteral("one"));
