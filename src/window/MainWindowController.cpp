@@ -19,6 +19,7 @@
 #include "window/MainWindowCustomToolbar.h"
 #include "window/ScalingScrollView.h"
 #include "window/StatusBarViewController.h"
+#include "window/TagsSidePanel.h"
 #include "window/WindowCommandValidation.h"
 #include "window/WindowExportController.h"
 #include "window/WindowPanelsController.h"
@@ -147,6 +148,9 @@ void MainWindowController::observeNotifications()
     observe(SettingsController::DefaultDocumentTypingAttributeDidChangeNotification, store,
             [this] { defaultDocumentTypingAttributeDidChange(); });
     observe(SettingsController::ActiveLanguagesDidChangeNotification, store, [this] {
+        // Rebuilt even while the panel is hidden, so it is current when it shows.
+        if (m_tagsPanel && m_tagsPanelView)
+            m_tagsPanel->updateLanguageSet();
         invalidatePreprocessedTextToSpeakIfNeeded();
         updateStatusBarFromSelection();
     });
@@ -234,6 +238,9 @@ void MainWindowController::windowDidLoad()
     m_textView->setTagsTextViewDelegate(this);
     m_textView->setPlaybackControlViewDelegate(m_reading);
     updateEditorForEditMode();
+
+    if (TagsSidePanel *panel = editTagsPanelViewController())
+        panel->setTagsEnabledButtonState(m_tagsStateDirector->isTagsEnabled() ? 0 : 1);
 
     // The panels: the status bar shows at once; the formatting bar and the tags
     // panel take their places for the edit mode, all without animation.
@@ -661,8 +668,66 @@ void MainWindowController::textViewDidChangeSelection(platform::TextView &view)
 void MainWindowController::textViewClickedOnCell(platform::TextView &, platform::TextAttachmentCell *cell,
                                                  const QRectF &rect, uint64_t characterIndex)
 {
+    if (m_tagsPanel && m_tagsPanelView)
+        m_tagsPanel->closeVisiblePopovers();
     if (m_tagCommands)
         m_tagCommands->tagCellClicked(cell, characterIndex, rect);
+}
+
+// ---- Tags side panel
+
+namespace {
+MainWindowController::TagsPanelFactory &tagsPanelFactory()
+{
+    static MainWindowController::TagsPanelFactory factory;
+    return factory;
+}
+} // namespace
+
+void MainWindowController::setTagsPanelFactory(TagsPanelFactory factory)
+{
+    tagsPanelFactory() = std::move(factory);
+}
+
+TagsSidePanel *MainWindowController::editTagsPanelViewController()
+{
+    if (m_tagsPanel && m_tagsPanelView)
+        return m_tagsPanel;
+    m_tagsPanel = nullptr;
+    Document *document = mainDocument();
+    if (!tagsPanelFactory() || !document || !m_layout)
+        return nullptr;
+    TagsSidePanel *panel = tagsPanelFactory()(*document, *this);
+    if (!panel || !panel->view())
+        return nullptr;
+    m_tagsPanel = panel;
+    m_tagsPanelView = panel->view();
+    m_layout->setTagsPanel(panel->view());
+    return panel;
+}
+
+void MainWindowController::editTagsPanelViewControllerControlTagShouldBeAdded(const std::shared_ptr<TagEntity> &entity)
+{
+    if (m_tagCommands && entity)
+        m_tagCommands->controlTagShouldBeAdded(*entity);
+}
+
+void MainWindowController::editTagsPanelViewControllerDidChangeTagsEnabledState(int state)
+{
+    if (m_tagCommands)
+        m_tagCommands->setTagsEnabledState(state);
+}
+
+void MainWindowController::languageDetectionShouldBeExecuted()
+{
+    if (m_tagCommands)
+        m_tagCommands->automaticallyInsertLanguageTags();
+}
+
+void MainWindowController::editTagsPanelViewControllerShouldRemoveTags(const CustomTagTemplate *tagTemplate)
+{
+    if (m_tagCommands && tagTemplate)
+        m_tagCommands->removeTagsOfTemplate(tagTemplate);
 }
 
 // ---- Tag-aware editor
@@ -767,6 +832,8 @@ void MainWindowController::tagsStateDirectorVisualPropertyDidChangeForCustomTagT
 
 void MainWindowController::controlTagEnabledStateDidChange()
 {
+    if (m_tagsPanel && m_tagsPanelView && m_tagsStateDirector)
+        m_tagsPanel->setTagsEnabledButtonState(m_tagsStateDirector->isTagsEnabled() ? 0 : 1);
     updateStatusBarFromSelection();
 }
 

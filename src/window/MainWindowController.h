@@ -23,12 +23,15 @@
 #include "platform/foundation/TextStorage.h"
 #include "tags/TagsStateDirectorDelegate.h"
 #include "window/DocumentEditingTextViewDelegete.h"
+#include "window/EditTagsPanelViewControllerDelegate.h"
 #include "window/StatusBarViewControllerDelegate.h"
 #include "window/TagsTextViewDelegate.h"
 
+#include <QPointer>
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +43,7 @@ class DocumentWindowLayout;
 class SettingsController;
 class SpeechControllerDelegate;
 class StatusBarViewController;
+class TagsSidePanel;
 class TagsStateDirector;
 class WindowCommandValidation;
 class WindowExportController;
@@ -53,7 +57,8 @@ class MainWindowController : public platform::WindowController,
                              public TagsTextViewDelegate,
                              public DocumentEditingTextViewDelegete,
                              public StatusBarViewControllerDelegate,
-                             public TagsStateDirectorDelegate {
+                             public TagsStateDirectorDelegate,
+                             public EditTagsPanelViewControllerDelegate {
     Q_OBJECT
 public:
     /// The window controller of `document`; its window is made on first use.
@@ -62,6 +67,14 @@ public:
 
     /// Makes every Document's window controller a MainWindowController.
     static void install();
+
+    /// Makes the tags side panel of a window (its document, its delegate); the
+    /// program installs it at start-up. Without one, windows have no tags panel.
+    using TagsPanelFactory = std::function<TagsSidePanel *(Document &, EditTagsPanelViewControllerDelegate &)>;
+    static void setTagsPanelFactory(TagsPanelFactory factory);
+    /// The tags side panel, made on first use and put in its place in the layout;
+    /// null without a factory or before the window is made.
+    TagsSidePanel *editTagsPanelViewController();
 
     Document *mainDocument() const;
     DocumentEditingTextView *textView() const { return m_textView; }
@@ -191,6 +204,13 @@ public:
                                                                       CustomTagTemplate *tagTemplate) override;
     void controlTagEnabledStateDidChange() override;
 
+    // ---- Tags side panel (EditTagsPanelViewControllerDelegate)
+
+    void editTagsPanelViewControllerControlTagShouldBeAdded(const std::shared_ptr<TagEntity> &entity) override;
+    void editTagsPanelViewControllerDidChangeTagsEnabledState(int state) override;
+    void languageDetectionShouldBeExecuted() override;
+    void editTagsPanelViewControllerShouldRemoveTags(const CustomTagTemplate *tagTemplate) override;
+
     // ---- Window events
 
     void windowDidResize() override;
@@ -221,6 +241,9 @@ private:
     WindowToolbarController *m_toolbar = nullptr;
     std::unique_ptr<WindowCommandValidation> m_validation;
     StatusBarViewController *m_statusBar = nullptr;
+    /// The tags panel; valid while its view lives.
+    TagsSidePanel *m_tagsPanel = nullptr;
+    QPointer<QWidget> m_tagsPanelView;
     DocumentEditingTextView *m_textView = nullptr;
     std::shared_ptr<TagsStateDirector> m_tagsStateDirector;
     platform::TextStorage::ObserverId m_storageObserver = 0;

@@ -7,6 +7,7 @@
 #include "preferences/EditPronunciationsWindowController.h"
 #include "preferences/SettingsWindowController.h"
 #include "support/widgets/SupportWindows.h"
+#include "tagpanel/EditTagsPanelViewController.h"
 #include "tags/ControlTagImagesManager.h"
 #include "tags/TagEditingViewController.h"
 #include "window/MainWindowController.h"
@@ -54,6 +55,10 @@ void installWindowsOfOtherParts(orvane::AppController &controller, orvane::Suppo
     orvane::FindReplaceWindowController::install(controller);
     // A click on a tag shows a small menu of its commands until the tag editors come.
     orvane::TagEditingViewController::setFactory(&orvane::StandInTagEditor::make);
+    orvane::MainWindowController::setTagsPanelFactory(
+        [](orvane::Document &document, orvane::EditTagsPanelViewControllerDelegate &delegate) -> orvane::TagsSidePanel * {
+            return new orvane::EditTagsPanelViewController(document, &delegate);
+        });
 }
 
 } // namespace
