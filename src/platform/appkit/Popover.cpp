@@ -49,6 +49,16 @@ Popover::~Popover()
 {
     if (m_filtering)
         qApp->removeEventFilter(this);
+    // Deleted while shown (its window went): listeners still hear it close, while
+    // the content is still theirs to take back.
+    if (m_shown) {
+        if (!m_willCloseSent) {
+            m_willCloseSent = true;
+            emit willClose();
+        }
+        m_shown = false;
+        emit didClose();
+    }
 }
 
 void Popover::setContentWidget(QWidget *content)

@@ -50,7 +50,7 @@ public:
 signals:
     /// The popover is about to close (emitted once per showing).
     void willClose();
-    /// The popover has closed.
+    /// The popover has closed (also when it is deleted while shown).
     void didClose();
 
 protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/appkit/Popover.h"
+#include "platform/appkit/PopoverContentController.h"
 #include "platform/foundation/UndoManager.h"
 #include "support/TestSupport.h"
 
@@ -133,6 +134,39 @@ TEST_F(PopoverTest, ReplacingTheContentDeletesTheOldOne)
     popover->setContentWidget(other);
     EXPECT_TRUE(field.isNull());
     EXPECT_EQ(popover->contentWidget(), other);
+}
+
+} // namespace
+
+namespace {
+
+struct RecordingController : orvane::platform::PopoverContentController {
+    QPointer<QLineEdit> view = new QLineEdit;
+    QStringList log;
+    ~RecordingController() override { delete view.data(); }
+    QWidget *popoverContentView() override { return view.data(); }
+    void popoverWillClose(Popover &) override { log << "will"; }
+    void popoverDidClose(Popover &) override { log << "did"; }
+};
+
+TEST(PopoverContentControllerTest, TheViewOutlivesEachShowingEvenWhenTheWindowGoes)
+{
+    RecordingController controller;
+    auto window = std::make_unique<QWidget>();
+    window->show();
+    QPointer<Popover> popover = PopoverContentController::present(controller, window.get(), QRect(5, 5, 10, 10), nullptr);
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(controller.view->parentWidget(), popover.data());
+    popover->close();
+    drainEvents();
+    EXPECT_TRUE(popover.isNull()) << "a closed popover goes";
+    ASSERT_FALSE(controller.view.isNull());
+    EXPECT_EQ(controller.view->parentWidget(), nullptr);
+
+    popover = PopoverContentController::present(controller, window.get(), QRect(5, 5, 10, 10), nullptr);
+    window.reset(); // the window closes with the popover open
+    ASSERT_FALSE(controller.view.isNull());
+    EXPECT_EQ(controller.log, QStringList({"will", "did", "will", "did"}));
 }
 
 } // namespace
