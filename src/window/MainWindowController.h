@@ -140,8 +140,8 @@ public:
 
     /// Insert-and-replace-tags palette: refresh its state (later).
     void updateTagsFindReplacePaletteIfNeeded() {}
-    /// Tag editors: close a tag editor's popover when one is shown (later).
-    void closeTagEditorPopover() {}
+    /// Closes the tag editor popover when one is shown.
+    void closeTagEditorPopover();
 
     // ---- Commands (CommandTarget): the editor's commands and the window's own.
 

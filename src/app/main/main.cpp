@@ -6,10 +6,10 @@
 #include "preferences/EditPronunciationsWindowController.h"
 #include "preferences/SettingsWindowController.h"
 #include "support/widgets/SupportWindows.h"
+#include "tageditors/TagEditorFactory.h"
 #include "tags/ControlTagImagesManager.h"
 #include "tags/TagEditingViewController.h"
 #include "window/MainWindowController.h"
-#include "window/StandInTagEditor.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -50,8 +50,8 @@ void installWindowsOfOtherParts(orvane::AppController &controller, orvane::Suppo
     hooks.showPreferences = [preferences](QObject *) { preferences()->showWindow(); };
     hooks.preferencesWindow = [preferences]() -> QWidget * { return preferences()->window(); };
     hooks.preferencesWindowIdentifier = SettingsWindowController::windowNibName();
-    // A click on a tag shows a small menu of its commands until the tag editors come.
-    orvane::TagEditingViewController::setFactory(&orvane::StandInTagEditor::make);
+    // A click on a tag opens the popover editor of its class.
+    orvane::TagEditingViewController::setFactory(&orvane::TagEditorFactory::make);
 }
 
 } // namespace
