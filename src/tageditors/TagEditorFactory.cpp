@@ -1,6 +1,7 @@
 #include "tageditors/TagEditorFactory.h"
 
 #include "tageditors/ChapterTagEditingViewController.h"
+#include "tageditors/CustomTagEditingViewController.h"
 #include "tageditors/LanguageTagEditingViewController.h"
 #include "tageditors/RateTagEditingViewController.h"
 #include "tageditors/SilenceTagEditingViewController.h"
@@ -30,6 +31,7 @@ std::unique_ptr<TagEditingViewController> TagEditorFactory::make(const QString &
         {LanguageTagEditingViewController::ClassName,
          [] { return std::make_unique<LanguageTagEditingViewController>(); }},
         {VoiceTagEditingViewController::ClassName, [] { return std::make_unique<VoiceTagEditingViewController>(); }},
+        {CustomTagEditingViewController::ClassName, [] { return std::make_unique<CustomTagEditingViewController>(); }},
     };
     const auto it = makers.find(editorClassName);
     return it == makers.end() ? nullptr : it.value()();
