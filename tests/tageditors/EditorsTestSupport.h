@@ -12,7 +12,11 @@
 #include <QStringList>
 
 #include <memory>
+#include <ostream>
 #include <vector>
+
+/// Readable failure messages.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace orvane::test {
 
