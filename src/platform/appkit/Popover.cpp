@@ -111,8 +111,25 @@ void Popover::showRelativeTo(QWidget *view, const QRect &rect, Qt::Edge preferre
     update();
     if (!isVisible())
         show();
-    if (m_content)
-        m_content->setFocus(Qt::PopupFocusReason);
+    focusFirstControl();
+}
+
+void Popover::focusFirstControl()
+{
+    if (!m_content)
+        return;
+    // The first control that takes the focus by tab, so that typing goes to it.
+    for (QWidget *candidate = m_content; candidate;) {
+        if ((candidate == m_content.data() || m_content->isAncestorOf(candidate)) &&
+            (candidate->focusPolicy() & Qt::TabFocus) && candidate->isEnabled() && candidate->isVisibleTo(this)) {
+            candidate->setFocus(Qt::PopupFocusReason);
+            return;
+        }
+        candidate = candidate->nextInFocusChain();
+        if (candidate == m_content.data())
+            break;
+    }
+    m_content->setFocus(Qt::PopupFocusReason);
 }
 
 QPoint Popover::arrowTip() const

@@ -63,6 +63,8 @@ protected:
 
 private:
     bool isInside(QObject *object) const;
+    /// Gives the focus to the content's first control that takes it.
+    void focusFirstControl();
     void applyArrowMargins();
     void updateMask();
     QPainterPath outline() const;

@@ -48,6 +48,19 @@ TEST_F(PopoverTest, ShowsBelowTheAnchorWithItsArrowOnTheAnchorsMiddle)
     EXPECT_GE(field->geometry().top(), Popover::ArrowHeight);
 }
 
+TEST_F(PopoverTest, TypingGoesToTheFirstControlInside)
+{
+    auto *content = new QWidget;
+    auto *label = new QWidget(content);
+    auto *first = new QLineEdit(content);
+    first->move(0, 30);
+    label->setFocusPolicy(Qt::NoFocus);
+    popover->setContentWidget(content);
+    popover->showRelativeTo(&window, QRect(10, 10, 10, 10));
+    drainEvents();
+    EXPECT_EQ(popover->focusWidget(), first);
+}
+
 TEST_F(PopoverTest, GoesAboveWhenTheScreenHasNoRoomBelow)
 {
     const QRect screen = window.screen()->availableGeometry();
