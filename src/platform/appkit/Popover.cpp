@@ -118,18 +118,27 @@ void Popover::focusFirstControl()
 {
     if (!m_content)
         return;
-    // The first control that takes the focus by tab, so that typing goes to it.
-    for (QWidget *candidate = m_content; candidate;) {
-        if ((candidate == m_content.data() || m_content->isAncestorOf(candidate)) &&
-            (candidate->focusPolicy() & Qt::TabFocus) && candidate->isEnabled() && candidate->isVisibleTo(this)) {
-            candidate->setFocus(Qt::PopupFocusReason);
-            return;
+    // A text field first, so that typing goes to it; else the control nearest the
+    // top left (the value controls sit above the command buttons, and a key typed
+    // at a button would press it).
+    QWidget *chosen = nullptr;
+    bool chosenTakesText = false;
+    QPoint chosenPlace;
+    for (QWidget *candidate : m_content->findChildren<QWidget *>()) {
+        if (!(candidate->focusPolicy() & Qt::TabFocus) || !candidate->isEnabled() || !candidate->isVisibleTo(this))
+            continue;
+        const bool takesText = candidate->testAttribute(Qt::WA_InputMethodEnabled);
+        const QPoint place = candidate->mapTo(m_content.data(), QPoint(0, 0));
+        const bool better = !chosen || (takesText && !chosenTakesText) ||
+                            (takesText == chosenTakesText &&
+                             (place.y() < chosenPlace.y() || (place.y() == chosenPlace.y() && place.x() < chosenPlace.x())));
+        if (better) {
+            chosen = candidate;
+            chosenTakesText = takesText;
+            chosenPlace = place;
         }
-        candidate = candidate->nextInFocusChain();
-        if (candidate == m_content.data())
-            break;
     }
-    m_content->setFocus(Qt::PopupFocusReason);
+    (chosen ? chosen : m_content.data())->setFocus(Qt::PopupFocusReason);
 }
 
 QPoint Popover::arrowTip() const

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -48,13 +49,13 @@ TEST_F(PopoverTest, ShowsBelowTheAnchorWithItsArrowOnTheAnchorsMiddle)
     EXPECT_GE(field->geometry().top(), Popover::ArrowHeight);
 }
 
-TEST_F(PopoverTest, TypingGoesToTheFirstControlInside)
+TEST_F(PopoverTest, TypingGoesToTheTextFieldInsideNotToAButton)
 {
     auto *content = new QWidget;
-    auto *label = new QWidget(content);
+    auto *button = new QPushButton(QStringLiteral("Delete"), content); // made first, placed below
+    button->move(0, 60);
     auto *first = new QLineEdit(content);
     first->move(0, 30);
-    label->setFocusPolicy(Qt::NoFocus);
     popover->setContentWidget(content);
     popover->showRelativeTo(&window, QRect(10, 10, 10, 10));
     drainEvents();
