@@ -56,8 +56,9 @@ TEST(DoubleValueFormatterTest, EditsOfAFieldOfThreeCharactersUpTo800)
         EXPECT_EQ(verdict, edit.verdict);
         const QString shown = verdict == V::Refused ? edit.original : text;
         EXPECT_EQ(shown, edit.shown);
-        if (verdict == V::Replaced)
+        if (verdict == V::Replaced) {
             EXPECT_EQ(selection.location + selection.length, edit.caret);
+        }
     }
 }
 
