@@ -244,7 +244,12 @@ T effective(const CustomTag &tag, CustomTag::Property property, Convert convert,
 
 bool asBool(const TagValue &v) { return v.toBool(); }
 double asReal(const TagValue &v) { return v.toReal(); }
-uint64_t asUnsigned(const TagValue &v) { return uint64_t(v.toInteger()); }
+/// A stored number as unsigned: a negative one (from a file) reads 0, never wraps around.
+uint64_t asUnsigned(const TagValue &v)
+{
+    const qint64 value = v.toInteger();
+    return value > 0 ? uint64_t(value) : 0;
+}
 QString asString(const TagValue &v) { return v.toString(); }
 
 } // namespace

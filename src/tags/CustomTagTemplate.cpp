@@ -378,7 +378,9 @@ bool CustomTagTemplate::initWithCoder(platform::KeyedUnarchiver &coder)
     m_volumeEnabled = coder.decodeBool(CustomTag::VolumeEnabledKey);
     m_volume = double(coder.decodeFloat(CustomTag::VolumeKey));
     m_silenceEnabled = coder.decodeBool(CustomTag::SilenceEnabledKey);
-    m_silence = uint64_t(coder.decodeInteger(CustomTag::SilenceKey));
+    // A negative number from a file is no pause, not an enormous one.
+    const qint64 silence = coder.decodeInteger(CustomTag::SilenceKey);
+    m_silence = silence > 0 ? uint64_t(silence) : 0;
     m_panelImage = QImage();
     return true;
 }

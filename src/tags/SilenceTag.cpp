@@ -27,7 +27,9 @@ uint64_t SilenceTag::silenceTimeInterval() const
     // A fractional number (written by another program) reads truncated.
     if (value.type() == TagValue::Type::Real)
         return truncatedToUnsigned(value.toReal());
-    return uint64_t(value.toInteger());
+    // A negative number from a file is no pause, not an enormous one.
+    const qint64 milliseconds = value.toInteger();
+    return milliseconds > 0 ? uint64_t(milliseconds) : 0;
 }
 
 void SilenceTag::setSilenceTimeInterval(uint64_t milliseconds)

@@ -7,6 +7,9 @@
 // start-up; until one is registered, or for a name the factory does not make, a
 // minimal editor that only keeps the tag it is given stands in.
 // Main thread only.
+#include "platform/foundation/WeakDelegate.h"
+#include "tags/TagEditingViewControllerDelegate.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,8 +20,6 @@
 namespace orvane {
 
 class ControlTag;
-class TagEditingViewControllerDelegate;
-
 class TagEditingViewController {
 public:
     using Factory = std::function<std::unique_ptr<TagEditingViewController>(const QString &editorClassName)>;
@@ -40,9 +41,9 @@ public:
     /// The tag being edited, when the editor keeps one (the stand-in does).
     virtual std::shared_ptr<ControlTag> speechControlTag() const { return {}; }
 
-    /// Non-owning.
-    void setDelegate(TagEditingViewControllerDelegate *delegate) { m_delegate = delegate; }
-    TagEditingViewControllerDelegate *delegate() const { return m_delegate; }
+    /// Non-owning; the link clears itself when the delegate is destroyed.
+    void setDelegate(TagEditingViewControllerDelegate *delegate) { m_delegate.set(delegate); }
+    TagEditingViewControllerDelegate *delegate() const { return m_delegate.get(); }
 
     /// The one editor of that name, made on the first request.
     static TagEditingViewController *sharedEditor(const QString &editorClassName);
@@ -52,7 +53,7 @@ public:
 private:
     QString m_className;
     QPointer<QObject> m_popover;
-    TagEditingViewControllerDelegate *m_delegate = nullptr;
+    platform::WeakDelegate<TagEditingViewControllerDelegate> m_delegate;
 };
 
 } // namespace orvane

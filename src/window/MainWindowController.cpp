@@ -635,9 +635,15 @@ bool MainWindowController::textViewShouldChangeTextInRange(platform::TextView &,
     return true;
 }
 
+void MainWindowController::closeTagEditorPopover()
+{
+    if (m_tagCommands)
+        m_tagCommands->closeTagEditorPopover();
+}
+
 void MainWindowController::textViewDidChangeText(platform::TextView &)
 {
-    // The tag editor's popover closes here once tag editors exist.
+    closeTagEditorPopover();
 }
 
 Range MainWindowController::textViewWillChangeSelection(platform::TextView &view, Range, Range proposed)

@@ -155,8 +155,8 @@ public:
 
     /// Refreshes the insert-and-replace-tags palette while it is shown.
     void updateTagsFindReplacePaletteIfNeeded();
-    /// Tag editors: close a tag editor's popover when one is shown (later).
-    void closeTagEditorPopover() {}
+    /// Closes the tag editor popover when one is shown.
+    void closeTagEditorPopover();
 
     // ---- Commands (CommandTarget): the editor's commands and the window's own.
 

@@ -4,6 +4,8 @@
 #include "app/controller/AppController.h"
 #include "document/Document.h"
 #include "platform/appkit/MenuCommands.h"
+#include "platform/appkit/Popover.h"
+#include "platform/appkit/PopoverContentController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/TextAttachmentCell.h"
 #include "platform/text/LanguageIdentifier.h"
@@ -19,7 +21,6 @@
 #include "window/ControlTagFactory.h"
 #include "window/DocumentEditingTextView.h"
 #include "window/EditorTextChanges.h"
-#include "window/StandInTagEditor.h"
 #include "window/TagRangeCommands.h"
 
 #include <QAction>
@@ -178,12 +179,23 @@ void WindowTagCommands::tagCellClicked(platform::TextAttachmentCell *cell, uint6
     TagEditingViewController *editor = tag ? tag->editingViewController() : nullptr;
     if (!editor)
         return;
+    // Another tag's editor closes at once.
+    closeTagEditorPopover();
     editor->setSpeechControlTag(tag);
     editor->setDelegate(this);
     m_editors.insert(editor);
-    // The popover of the real editors comes with them.
-    if (auto *standIn = dynamic_cast<StandInTagEditor *>(editor))
-        standIn->popUp(m_textView.viewport(), rect);
+    auto *content = dynamic_cast<platform::PopoverContentController *>(editor);
+    if (!content)
+        return;
+    m_popover = platform::PopoverContentController::present(*content, m_textView.viewport(), rect.toAlignedRect(),
+                                                            m_document.undoManager());
+    editor->setPopover(m_popover.data());
+}
+
+void WindowTagCommands::closeTagEditorPopover()
+{
+    if (m_popover && m_popover->isVisible())
+        m_popover->close();
 }
 
 void WindowTagCommands::tagEditingViewControllerNeedRemoveTagWithId(TagEditingViewController &, const QString &tagId)

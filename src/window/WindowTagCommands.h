@@ -20,6 +20,7 @@
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Range.h"
 #include "tags/ControlTagScope.h"
+#include "platform/appkit/Popover.h"
 #include "tags/TagEditingViewControllerDelegate.h"
 #include "tags/TagValueContainer.h"
 
@@ -40,6 +41,7 @@ namespace orvane {
 
 namespace platform {
 class LanguageIdentifier;
+class Popover;
 class TextAttachmentCell;
 } // namespace platform
 
@@ -92,10 +94,14 @@ public:
 
     /// Opens the editor of the tag at `location` as a click on it does.
     void openTagEditorAt(uint64_t location);
-    /// A click on a tag's cell at `rect` (the editor's viewport coordinates): gives
-    /// the tag's editor the tag and makes this its delegate; a stand-in editor
-    /// shows its menu below the tag.
+    /// A click on a tag's cell at `rect` (the editor's viewport coordinates): closes
+    /// an editor popover still open, gives the tag's editor the tag, makes this its
+    /// delegate and shows it in a new popover below the tag.
     void tagCellClicked(platform::TextAttachmentCell *cell, uint64_t location, const QRectF &rect);
+    /// Closes the tag editor's popover when one is shown.
+    void closeTagEditorPopover();
+    /// The tag editor's popover shown now, or null.
+    platform::Popover *tagEditorPopover() const { return m_popover.data(); }
     void tagEditingViewControllerNeedRemoveTagWithId(TagEditingViewController &editor, const QString &tagId) override;
     void tagEditingViewControllerNeedConvertTagToGlobal(TagEditingViewController &editor, bool toGlobal,
                                                         const QString &tagId) override;
@@ -187,6 +193,7 @@ private:
     /// Receives the sheets' answers; gone with this object, so a late answer is dropped.
     QObject m_sheetContext;
     QPointer<QMessageBox> m_sheet;
+    QPointer<platform::Popover> m_popover; // the tag editor shown now
 };
 
 } // namespace orvane

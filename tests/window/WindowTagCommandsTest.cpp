@@ -10,9 +10,14 @@
 #include "app/controller/MainMenu.h"
 #include "platform/appkit/CommandDispatcher.h"
 #include "platform/appkit/MenuCommands.h"
+#include "platform/appkit/Popover.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/ScriptedLanguageIdentifier.h"
+#include "tageditors/RateTagEditingViewController.h"
+#include "tageditors/SilenceTagEditingViewController.h"
+#include "tageditors/TagEditorFactory.h"
+#include "tageditors/VolumeTagEditingViewController.h"
 #include "tags/ChapterTag.h"
 #include "tags/CustomTag.h"
 #include "tags/CustomTagTemplate.h"
@@ -28,10 +33,11 @@
 #include "window/ControlTagFactory.h"
 #include "window/DocumentEditingTextView.h"
 #include "window/MainWindowController.h"
-#include "window/StandInTagEditor.h"
 #include "window/WindowTagCommands.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -264,46 +270,40 @@ TEST_F(WindowTagCommandsTest, ADroppedPaletteEntryIsOneGlobalTagAtTheDropWhateve
     }
 }
 
-TEST_F(WindowTagCommandsTest, TheStandInEditorsMenuRemovesAndConvertsTheTagItWasOpenedOn)
+TEST_F(WindowTagCommandsTest, TheEditorsButtonsRemoveAndConvertTheTagItWasOpenedOn)
 {
-    StandInTagEditor standIn(QStringLiteral("RateTagEditingViewController"));
-    standIn.setDelegate(commands);
+    RateTagEditingViewController rateEditor;
+    rateEditor.setDelegate(commands);
     const auto rate = std::make_shared<RateTag>(300.0, ControlTagScopeGlobal);
     const auto silence = std::make_shared<SilenceTag>(500);
     setText(tagged({QStringLiteral("a "), rate, QStringLiteral("b "), silence}));
 
-    auto menuItems = [&](const std::shared_ptr<ControlTag> &tag) {
-        standIn.setSpeechControlTag(tag);
-        QMenu *menu = standIn.popUp(editor->viewport(), editor->rectForCharacterRange(Range{2, 1}));
-        QStringList names;
-        for (QAction *action : menu ? menu->actions() : QList<QAction *>())
-            names << action->objectName();
-        return names;
-    };
-    EXPECT_EQ(menuItems(silence).filter(QStringLiteral("convertScope")).size(), 0)
-        << "a silence tag has no other scope";
-    ASSERT_EQ(menuItems(rate).filter(QStringLiteral("convertScope")).size(), 1);
-    EXPECT_EQ(standIn.popover()->objectName(), QStringLiteral("StandInTagEditorMenu"));
-    standIn.popover()->findChild<QAction *>(QStringLiteral("convertScope"))->trigger();
+    SilenceTagEditingViewController silenceEditor;
+    silenceEditor.setSpeechControlTag(silence);
+    EXPECT_EQ(silenceEditor.tagScopeCheckBox(), nullptr) << "a silence tag has no other scope";
+
+    rateEditor.setSpeechControlTag(rate);
+    ASSERT_NE(rateEditor.tagScopeCheckBox(), nullptr);
+    rateEditor.tagScopeCheckBox()->click();
     EXPECT_EQ(shape(), "a <Rate+A><Rate-A>b <Silence=B>");
 
-    menuItems(tagAt(2));
-    standIn.popover()->findChild<QAction *>(QStringLiteral("convertScope"))->trigger();
+    rateEditor.setSpeechControlTag(tagAt(2));
+    rateEditor.tagScopeCheckBox()->click();
     EXPECT_EQ(shape(), "a <Rate=A>b <Silence=B>");
 
-    menuItems(tagAt(2));
-    standIn.popover()->findChild<QAction *>(QStringLiteral("removeTag"))->trigger();
+    rateEditor.setSpeechControlTag(tagAt(2));
+    rateEditor.deleteTagButton()->click();
     EXPECT_EQ(shape(), "a b <Silence=A>");
-    standIn.removeTag(); // the tag is gone from the text: nothing more happens
+    rateEditor.deleteTagButtonAction(); // the tag is gone from the text: nothing more happens
     EXPECT_EQ(shape(), "a b <Silence=A>");
 }
 
-TEST_F(WindowTagCommandsTest, AClickOnATagOpensTheStandInEditorBelowIt)
+TEST_F(WindowTagCommandsTest, AClickOnATagOpensItsEditorBelowIt)
 {
-    TagEditingViewController::setFactory(&StandInTagEditor::make);
-    auto *standIn = dynamic_cast<StandInTagEditor *>(
+    TagEditingViewController::setFactory(&TagEditorFactory::make);
+    auto *volumeEditor = dynamic_cast<VolumeTagEditingViewController *>(
         TagEditingViewController::sharedEditor(QStringLiteral("VolumeTagEditingViewController")));
-    if (!standIn)
+    if (!volumeEditor)
         GTEST_SKIP() << "this process made the shared editors before the factory was set";
     const auto volume = std::make_shared<VolumeTag>(0.5, ControlTagScopeGlobal);
     setText(tagged({QStringLiteral("loud "), volume, QStringLiteral("quiet")}));
@@ -311,17 +311,30 @@ TEST_F(WindowTagCommandsTest, AClickOnATagOpensTheStandInEditorBelowIt)
     const QRectF rect = editor->rectForCharacterRange(Range{5, 1});
     // The click as the editor reports it (the badge's width depends on its artwork).
     editor->clickedOnAttachment(volume->attachmentCell(), rect, 5);
-    EXPECT_EQ(standIn->speechControlTag(), volume);
-    EXPECT_EQ(standIn->delegate(), commands);
-    ASSERT_NE(standIn->popover(), nullptr);
-    auto *menu = qobject_cast<QMenu *>(standIn->popover());
-    ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(menu->isVisible());
-    EXPECT_GE(menu->geometry().top(), editor->viewport()->mapToGlobal(rect.bottomLeft().toPoint()).y() - 1)
+    EXPECT_EQ(volumeEditor->speechControlTag(), volume);
+    EXPECT_EQ(volumeEditor->delegate(), commands);
+    auto *popover = qobject_cast<platform::Popover *>(volumeEditor->popover());
+    ASSERT_NE(popover, nullptr);
+    EXPECT_EQ(popover, commands->tagEditorPopover());
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(popover->contentWidget(), volumeEditor->view());
+    EXPECT_GE(popover->geometry().top(), editor->viewport()->mapToGlobal(rect.bottomLeft().toPoint()).y() - 1)
         << "below the tag";
-    menu->findChild<QAction *>(QStringLiteral("removeTag"))->trigger();
+
+    // A second click closes the first popover at once and opens a new one.
+    QPointer<platform::Popover> first = popover;
+    editor->clickedOnAttachment(volume->attachmentCell(), rect, 5);
+    EXPECT_FALSE(first && first->isVisible());
+    ASSERT_NE(commands->tagEditorPopover(), nullptr);
+    EXPECT_NE(commands->tagEditorPopover(), first.data());
+    EXPECT_TRUE(commands->tagEditorPopover()->isVisible());
+    EXPECT_EQ(commands->tagEditorPopover()->contentWidget(), volumeEditor->view());
+
+    volumeEditor->deleteTagButton()->click();
     EXPECT_EQ(shape(), "loud quiet");
-    menu->close();
+    settle();
+    EXPECT_EQ(commands->tagEditorPopover(), nullptr) << "the closed popover goes";
+    EXPECT_EQ(volumeEditor->popover(), nullptr);
 }
 
 TEST_F(WindowTagCommandsTest, TheEditorRemovesATagWithItsPartner)

@@ -7,11 +7,12 @@
 #include "preferences/EditPronunciationsWindowController.h"
 #include "preferences/SettingsWindowController.h"
 #include "support/widgets/SupportWindows.h"
+#include "tageditors/TagEditorFactory.h"
+#include "tagpanel/CustomTagCreatorLink.h"
 #include "tagpanel/EditTagsPanelViewController.h"
 #include "tags/ControlTagImagesManager.h"
 #include "tags/TagEditingViewController.h"
 #include "window/MainWindowController.h"
-#include "window/StandInTagEditor.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -53,11 +54,13 @@ void installWindowsOfOtherParts(orvane::AppController &controller, orvane::Suppo
     hooks.preferencesWindow = [preferences]() -> QWidget * { return preferences()->window(); };
     hooks.preferencesWindowIdentifier = SettingsWindowController::windowNibName();
     orvane::FindReplaceWindowController::install(controller);
-    // A click on a tag shows a small menu of its commands until the tag editors come.
-    orvane::TagEditingViewController::setFactory(&orvane::StandInTagEditor::make);
+    // A click on a tag opens the popover editor of its class.
+    orvane::TagEditingViewController::setFactory(&orvane::TagEditorFactory::make);
     orvane::MainWindowController::setTagsPanelFactory(
         [](orvane::Document &document, orvane::EditTagsPanelViewControllerDelegate &delegate) -> orvane::TagsSidePanel * {
-            return new orvane::EditTagsPanelViewController(document, &delegate);
+            auto *panel = new orvane::EditTagsPanelViewController(document, &delegate);
+            orvane::CustomTagCreatorLink::install(*panel);
+            return panel;
         });
 }
 

@@ -7,6 +7,8 @@
 #include "findreplace/palette/DocumentTextEditor.h"
 #include "findreplace/palette/FindReplaceFieldEdits.h"
 #include "findreplace/palette/FindReplaceTextView.h"
+#include "platform/appkit/Popover.h"
+#include "platform/appkit/PopoverContentController.h"
 #include "platform/appkit/WindowController.h"
 #include "platform/documents/DocumentControllerBase.h"
 #include "platform/foundation/Format.h"
@@ -20,7 +22,6 @@
 #include "tags/TagsStateDirector.h"
 #include "window/MainWindowController.h"
 #include "window/OVPlaceholderLabel.h"
-#include "window/StandInTagEditor.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -434,8 +435,13 @@ void FindReplaceWindowController::textViewClickedOnCell(platform::TextView &view
     editor->setSpeechControlTag(tag);
     editor->setDelegate(this);
     m_editors.insert(editor);
-    if (auto *standIn = dynamic_cast<StandInTagEditor *>(editor))
-        m_popover = standIn->popUp(field->viewport(), rect);
+    auto *content = dynamic_cast<platform::PopoverContentController *>(editor);
+    if (!content)
+        return;
+    platform::Popover *popover = platform::PopoverContentController::present(*content, field->viewport(),
+                                                                             rect.toAlignedRect(), m_manager.undoManager());
+    m_popover = popover;
+    editor->setPopover(popover);
 }
 
 void FindReplaceWindowController::closeEditorPopover()
