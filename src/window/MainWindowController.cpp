@@ -20,6 +20,7 @@
 #include "window/StatusBarViewController.h"
 #include "window/WindowCommandValidation.h"
 #include "window/WindowPanelsController.h"
+#include "window/WindowPrintController.h"
 #include "window/WindowReadingController.h"
 #include "window/WindowTagCommands.h"
 #include "window/WindowToolbarController.h"
@@ -539,6 +540,7 @@ void MainWindowController::registerCommands()
     table.add(QStringLiteral("showOrHideTextEditingModeToolbar:"),
               [this](QObject *) { showOrHideTextEditingModeToolbar(); });
     m_reading->registerCommands(table);
+    (new WindowPrintController(*this))->registerCommands(table);
     // The toolbar's controls run their commands themselves; these names let their
     // items find this window as their target.
     table.add(QStringLiteral("segmentedControlDidClicked:"), [](QObject *) {});
