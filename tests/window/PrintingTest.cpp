@@ -8,6 +8,7 @@
 
 #include "app/controller/MainMenu.h"
 #include "platform/appkit/CommandDispatcher.h"
+#include "platform/foundation/TextAttachment.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/text/PdfText.h"
 #include "tags/RateTag.h"
@@ -310,6 +311,37 @@ TEST_F(PrintingTest, TagsPrintAsTheirImagesAndLargeOnesShrinkWhenRewrapping)
     EXPECT_NEAR(found.width(), 28, 2) << "at its size in points";
     EXPECT_GE(found.left(), 72) << "inside the margin";
     EXPECT_LT(found.top(), 72 + 40);
+
+    // An image wider than the page: rewrapping shrinks it to the page keeping its
+    // proportions; otherwise it keeps its size within the window's width.
+    auto wide = std::make_shared<platform::TextAttachment>();
+    QImage banner(1000, 40, QImage::Format_RGB32);
+    banner.fill(QColor(10, 200, 30));
+    wide->attachmentCell()->setImage(banner);
+    for (const bool wrapping : {true, false}) {
+        SCOPED_TRACE(wrapping ? "rewrapped" : "as in the window");
+        auto printed = operationFor(AttributedString::withAttachment(wide), false, wrapping, QSizeF(1100, 400));
+        ASSERT_TRUE(printed->view()->knowsPageRange(&pages));
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            printed->view()->drawPage(painter, 1, QString());
+        }
+        QRect area;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (page.pixel(x, y) == banner.pixel(0, 0))
+                    area |= QRect(x, y, 1, 1);
+            }
+        }
+        ASSERT_FALSE(area.isEmpty());
+        EXPECT_LE(area.right(), 596 - 72 + 1) << "within the printable width";
+        // Shrunk to about 445 points wide, 40 high becomes about 18; fitted with the
+        // window's 1100 points to the page's 451, about 16 high but 410 wide.
+        const double expectedHeight = wrapping ? 40.0 * 445 / 1000 : 40.0 * 451 / 1100;
+        EXPECT_NEAR(area.height(), expectedHeight, 2);
+        EXPECT_NEAR(area.width(), wrapping ? 445 : 1000.0 * 451 / 1100, 8);
+    }
 }
 
 // ---- The document window's commands
