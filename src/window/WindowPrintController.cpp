@@ -86,19 +86,20 @@ void WindowPrintController::runPageLayout()
     Document *document = m_window.mainDocument();
     if (!document)
         return;
-    auto printer = std::make_shared<QPrinter>();
-    printer->setFullPage(true);
-    printer->setPageLayout(document->printInfo().pageLayout());
-    auto *dialog = new QPageSetupDialog(printer.get(), m_window.window());
+    QPrinter printer;
+    printer.setFullPage(true);
+    printer.setPageLayout(document->printInfo().pageLayout());
+    // The panel writes its choices into the printer only when run with exec()
+    // (opened without it, an accepted panel leaves the printer as it was).
+    QPointer<QPageSetupDialog> dialog = new QPageSetupDialog(&printer, m_window.window());
     dialog->setObjectName(QStringLiteral("PageSetupPanel"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     QPointer<Document> target(document);
-    connect(dialog, &QDialog::finished, dialog, [printer, target](int result) {
-        if (result == QDialog::Accepted && target)
-            target->printInfo().setPageLayout(printer->pageLayout());
-    });
-    dialog->open();
+    const int result = dialog->exec();
+    // The window, and the panel with it, may have gone while the panel was shown.
+    delete dialog.data();
+    if (result == QDialog::Accepted && target)
+        target->printInfo().setPageLayout(printer.pageLayout());
 }
 
 } // namespace orvane

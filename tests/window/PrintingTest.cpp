@@ -29,8 +29,10 @@
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -430,17 +432,35 @@ TEST_F(PrintingWindowTest, PrintCommandShowsThePanelWhosePreviewFollowsTheChoice
         << "printing leaves the text as it was";
 }
 
-TEST_F(PrintingWindowTest, PageSetupCommandShowsItsPanelOverTheWindow)
+TEST_F(PrintingWindowTest, PageSetupPanelChangesTheDocumentsPrintInformationOnlyWhenAccepted)
 {
     auto document = env.newDocument();
     ASSERT_TRUE(document);
     MainWindowController *window = AppTestEnvironment::controllerOf(*document);
+    // The panel runs in a loop of its own: it is answered from inside it.
+    auto answer = [](bool accept) {
+        QTimer::singleShot(0, [accept] {
+            QPageSetupDialog *panel = waitForPanel<QPageSetupDialog>();
+            ASSERT_TRUE(panel);
+            EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+            auto *landscape = panel->findChild<QRadioButton *>(QStringLiteral("landscape"));
+            ASSERT_TRUE(landscape);
+            landscape->click();
+            accept ? panel->accept() : panel->reject();
+        });
+    };
+    answer(false);
     ASSERT_TRUE(runItem(window, QStringLiteral("runPageLayout:")));
-    auto *panel = waitForPanel<QPageSetupDialog>();
-    ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
-    panel->reject();
-    EXPECT_EQ(document->printInfo().margins(), QMarginsF(72, 72, 72, 72)) << "a cancelled page setup changes nothing";
+    EXPECT_EQ(document->printInfo().pageLayout().orientation(), QPageLayout::Portrait)
+        << "a cancelled page setup changes nothing";
+
+    answer(true);
+    ASSERT_TRUE(runItem(window, QStringLiteral("runPageLayout:")));
+    EXPECT_EQ(document->printInfo().pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_GT(document->printInfo().paperSize().width(), document->printInfo().paperSize().height());
+    const QMarginsF margins = document->printInfo().margins();
+    EXPECT_NEAR(margins.left(), 72, 1) << "the document's margins stay";
+    EXPECT_NEAR(margins.top(), 72, 1);
 }
 
 } // namespace
