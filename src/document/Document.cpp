@@ -74,6 +74,25 @@ void Document::makeWindowControllers()
     m_mainWindowController = windowControllerFactory()(*this);
 }
 
+platform::PrintInfo &Document::printInfo()
+{
+    if (!m_setUpPrintInfoDefaults) {
+        m_printInfo.setHorizontalPagination(platform::PrintInfo::Pagination::Fit);
+        m_printInfo.setHorizontallyCentered(false);
+        m_printInfo.setVerticallyCentered(false);
+        m_printInfo.setMargins(QMarginsF(72, 72, 72, 72));
+        m_setUpPrintInfoDefaults = true;
+    }
+    return m_printInfo;
+}
+
+void Document::setPrintInfo(const platform::PrintInfo &info)
+{
+    // Whatever is set now is the document's own; the defaults are never applied over it.
+    m_printInfo = info;
+    m_setUpPrintInfoDefaults = true;
+}
+
 void Document::showWindows()
 {
     // The window side is above this library: its controller is reached by name.

@@ -15,6 +15,7 @@
 #include "document/ZipWrapper.h"
 #include "platform/documents/DocumentBase.h"
 #include "platform/documents/DocumentTypeIds.h"
+#include "platform/documents/PrintInfo.h"
 #include "platform/foundation/ArchiveValue.h"
 #include "platform/foundation/Color.h"
 #include "platform/foundation/IndexSet.h"
@@ -151,6 +152,14 @@ public:
     bool setUpPrintInfoDefaults() const { return m_setUpPrintInfoDefaults; }
     void setSetUpPrintInfoDefaults(bool done) { m_setUpPrintInfoDefaults = done; }
 
+    // ---- Printing (the print operation itself is made by the window side)
+
+    /// The document's print information. The first time it is asked for, it gets
+    /// the print defaults: a wide view scaled down to the page width, not centred,
+    /// margins of 72 points all round. Page setup changes it for the document's life.
+    platform::PrintInfo &printInfo();
+    void setPrintInfo(const platform::PrintInfo &info);
+
     // ---- Text
 
     TextStorage &textStorage() { return m_textStorage; }
@@ -184,6 +193,7 @@ private:
     mutable std::shared_ptr<TagsStateDirector> m_tagsStateDirector;
     TextStorage m_textStorage;
     bool m_setUpPrintInfoDefaults = false;
+    platform::PrintInfo m_printInfo;
     bool m_editing = true;
     bool m_tagsPanelVisible = true;
     CustomTagTemplateList m_customTagTemplates;

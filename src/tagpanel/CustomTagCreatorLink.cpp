@@ -18,6 +18,11 @@ CustomTagCreatorLink::CustomTagCreatorLink(EditTagsPanelViewController &panel) :
     connect(&panel, &EditTagsPanelViewController::customTagCreatorShouldClose, this, &CustomTagCreatorLink::close);
 }
 
+platform::Popover *CustomTagCreatorLink::popover() const
+{
+    return m_popover.data();
+}
+
 void CustomTagCreatorLink::open(const std::shared_ptr<CustomTagTemplate> &tagTemplate, bool editMode,
                                 const QRect &anchor)
 {

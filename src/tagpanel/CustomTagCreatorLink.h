@@ -5,6 +5,8 @@
 // Main thread only.
 #include "tageditors/CustomTagCreatingViewControllerDelegate.h"
 
+#include "platform/appkit/Popover.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -13,9 +15,6 @@
 
 namespace orvane {
 
-namespace platform {
-class Popover;
-}
 class CustomTagTemplate;
 class EditTagsPanelViewController;
 
@@ -26,7 +25,7 @@ public:
     static CustomTagCreatorLink *install(EditTagsPanelViewController &panel);
 
     /// The popover of the open creator, if any.
-    platform::Popover *popover() const { return m_popover.data(); }
+    platform::Popover *popover() const;
 
     void customTagCreatingViewControllerCustomTagTemplateShouldBeRemoved(
         CustomTagCreatingViewController &, const std::shared_ptr<CustomTagTemplate> &tagTemplate) override;

@@ -23,6 +23,7 @@
 #include "window/WindowCommandValidation.h"
 #include "window/WindowExportController.h"
 #include "window/WindowPanelsController.h"
+#include "window/WindowPrintController.h"
 #include "window/WindowReadingController.h"
 #include "window/WindowTagCommands.h"
 #include "window/WindowToolbarController.h"
@@ -564,6 +565,7 @@ void MainWindowController::registerCommands()
               [this](QObject *) { showOrHideTextEditingModeToolbar(); });
     m_reading->registerCommands(table);
     m_export->registerCommands(table);
+    (new WindowPrintController(*this))->registerCommands(table);
     // The toolbar's controls run their commands themselves; these names let their
     // items find this window as their target.
     table.add(QStringLiteral("segmentedControlDidClicked:"), [](QObject *) {});

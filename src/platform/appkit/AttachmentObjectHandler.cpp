@@ -80,10 +80,14 @@ AttachmentObjectHandler::Metrics AttachmentObjectHandler::metrics(const QTextFor
     QSizeF size = cell->cellSize();
     if (!size.isValid())
         size = QSizeF(0, 0);
-    m.image = QSizeF(size.width() * m_scale, size.height() * m_scale);
-    m.width = std::max(frame.width() * m_scale, m.image.width());
+    double scale = m_scale;
+    const double fullWidth = std::max(frame.width(), size.width()) * scale;
+    if (m_maximumObjectWidth > 0 && fullWidth > m_maximumObjectWidth)
+        scale *= m_maximumObjectWidth / fullWidth;
+    m.image = QSizeF(size.width() * scale, size.height() * scale);
+    m.width = std::max(frame.width() * scale, m.image.width());
     m.imageLeft = (m.width - m.image.width()) / 2;
-    const double offsetY = frame.y() * m_scale; // upwards
+    const double offsetY = frame.y() * scale; // upwards
     const double below = -offsetY;
     m.above = m.image.height() + offsetY;
     if (below <= 0) {

@@ -31,6 +31,10 @@ public:
     /// The default font of the documents drawn (the layout resolves formats against it).
     void setDefaultFont(const QFont &font) { m_defaultFont = font; }
     double scale() const { return m_scale; }
+    /// Cells wider than `width` (pixels) shrink to it, keeping their proportions;
+    /// 0 (the default) draws every cell at its size.
+    void setMaximumObjectWidth(double width) { m_maximumObjectWidth = width; }
+    double maximumObjectWidth() const { return m_maximumObjectWidth; }
 
     /// The attachment a character format carries, or null.
     static std::shared_ptr<TextAttachment> attachment(const QTextFormat &format);
@@ -63,6 +67,7 @@ private:
     double middleOffset(const QFont &font) const;
 
     double m_scale = 1.0;
+    double m_maximumObjectWidth = 0;
     QFont m_defaultFont;
     mutable QHash<QString, double> m_middleOffsets;
 };

@@ -35,6 +35,8 @@ public:
     /// 1.0 shows the text at its size; font sizes and lengths are multiplied by it.
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
+    /// Pixels of the document per point of the model, before the zoom.
+    double pixelsPerPoint() const { return m_pixelsPerPoint; }
 
     /// Builds a new document from `text` and makes it the projection's. Returns the
     /// previous document, which the caller deletes once no widget shows it. (A new
