@@ -369,7 +369,9 @@ std::unique_ptr<SpokenTextProcessor> SpeechController::makeSpokenTextProcessor(c
         return whole;
     }
     m_pendingSpokenTextProcessor = std::move(whole);
-    m_processingTimer = m_services.timers->scheduledTimer(0, true, [this] { processingTimerFired(); });
+    // A step every few milliseconds leaves the turns between to the sound and the highlights.
+    m_processingTimer =
+        m_services.timers->scheduledTimer(ProcessingStepInterval, true, [this] { processingTimerFired(); });
     return stretch;
 }
 

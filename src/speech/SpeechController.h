@@ -81,6 +81,8 @@ public:
     static constexpr uint64_t DefaultStepwiseProcessingThreshold = 64 * 1024;
     /// Characters after the position that a first stretch holds at least (minutes of reading).
     static constexpr uint64_t DefaultStretchLength = 4096;
+    /// Seconds between the steps of processing the whole text (each takes a few milliseconds).
+    static constexpr double ProcessingStepInterval = 0.01;
 
     using Services = SpeechControllerServices;
 

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The stretch ends some 40 words on: reading goes on past it.
         Row{"nominal_readsOnPastTheStretch", 5, nullptr, 120},
-        Row{"nominal_stepsOnTheEventLoopFirst", 5, [](SpeechControllerHarness &h) { h.timers.advance(0); }, 120},
+        Row{"nominal_stepsOnTheEventLoopFirst", 5, [](SpeechControllerHarness &h) { h.timers.advance(1); }, 120},
         Row{"edge_nextChapterBeyondTheStretch", 5,
             [](SpeechControllerHarness &h) {
                 h.controller->gotoNextBookmark();
@@ -144,7 +144,7 @@ TEST(SpeechControllerStepwiseEdits, anEditWhileReadingWaitsForTheNextReadingAndO
     AttributedString edited(QStringLiteral("Something else entirely. "));
     edited.append(original);
     h.setText(edited, 0);
-    h.timers.advance(0);
+    h.timers.advance(1);
     EXPECT_FALSE(h.controller->isProcessingTextInSteps());
     EXPECT_EQ(h.controller->spokenTextProcessor()->originalText().string(), original.string());
     ASSERT_TRUE(h.runUntil([&] { return h.delegate.ranges.size() >= 6; }));
