@@ -1,12 +1,17 @@
 #include "SpeechController.h"
 
 #include "AutomaticTermination.h"
+#include "RememberingLanguageIdentifier.h"
+#include "SpeechPronunciationsSource.h"
+#include "SpeechVoicesSource.h"
 #include "VoicesManager.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/speech/SpeechSynthesizer.h"
 #include "text/TextAnalyzeUtils.h"
+
+#include <QElapsedTimer>
 
 #include <algorithm>
 
@@ -45,10 +50,12 @@ SpeechController::SpeechController(VoicesManager *voicesManager, PronunciationsM
         m_services.timers = &SpeechTimerSource::qtTimers();
     if (!m_services.notificationCenter)
         m_services.notificationCenter = &platform::NotificationCenter::defaultCenter();
+    m_languageIdentifier = std::make_unique<RememberingLanguageIdentifier>(platform::LanguageIdentifier::standard());
 }
 
 SpeechController::~SpeechController()
 {
+    dropProcessingInSteps();
     invalidateRewindForwardTimer();
     invalidateJumpToNextTextRangeTimer();
     if (m_speechChannel) {
@@ -77,8 +84,10 @@ void SpeechController::invalidatePreprocessedTextToSpeak()
     // from, and locations of the newer text would index it. While speaking the
     // copy stays: it is the text the processor reads, and the words reported
     // until the next stop are locations in it.
-    if (!isSpeaking())
+    if (!isSpeaking()) {
         m_textToSpeak.reset();
+        dropProcessingInSteps();
+    }
 }
 
 void SpeechController::handleApplicationWillBecomeActive() { m_shouldRecreateSpeechChannel = true; }
@@ -145,6 +154,7 @@ void SpeechController::stopWithNotifyDelegateFlag(bool notify)
     invalidateJumpToNextTextRangeTimer();
     stopChannel();
     m_textToSpeak.reset();
+    m_stretchUtteranceEnd.reset();
     if (notify) {
         if (m_delegate)
             m_delegate->speechDidStopForSpeechController(this);
@@ -275,6 +285,9 @@ bool SpeechController::prepareForCommand(SpeechPlayMode playMode)
         return false;
     }
     invalidateLastAttributesEffectiveRanges();
+    // A stretch with nothing to say says nothing of the rest of the text.
+    if (m_spokenTextProcessor->processedText().isEmpty())
+        finishProcessingInSteps();
     if (m_spokenTextProcessor->processedText().isEmpty()) {
         stopWithNotifyDelegateFlag(true);
         return false;
@@ -306,18 +319,18 @@ void SpeechController::setCurrentPosition(uint64_t location)
 
 bool SpeechController::prepareSpokenTextProcessorWithPlayMode(SpeechPlayMode playMode)
 {
-    if (m_shouldReProcessTextToSpeak && !isSpeaking())
+    if (m_shouldReProcessTextToSpeak && !isSpeaking()) {
+        dropProcessingInSteps();
         m_spokenTextProcessor.reset();
+    }
     const platform::AttributedString *text = delegateText();
     if (!text)
         return false;
     if (!m_spokenTextProcessor) {
-        const bool ignoreTags = m_delegate->speechControllerShouldIgnoreTags(this);
-        const bool autoDetection = m_delegate->speechControllerShouldUseLanguageAutoDetection(this);
-        m_spokenTextProcessor = SpokenTextProcessor::create(text, playMode, ignoreTags, autoDetection, m_voicesManager,
-                                                            m_pronunciationsManager);
+        m_spokenTextProcessor = makeSpokenTextProcessor(*text, playMode);
         m_shouldReProcessTextToSpeak = false;
     } else {
+        finishProcessingInSteps();
         m_spokenTextProcessor->reprocessSpokenTextWithPlayMode(playMode, *text);
     }
     if (!m_spokenTextProcessor) {
@@ -329,6 +342,94 @@ bool SpeechController::prepareSpokenTextProcessorWithPlayMode(SpeechPlayMode pla
     // costs nothing.
     m_textToSpeak = m_spokenTextProcessor->originalText().string();
     return true;
+}
+
+// Processing in steps ------------------------------------------------------------------------
+
+std::unique_ptr<SpokenTextProcessor> SpeechController::makeSpokenTextProcessor(const platform::AttributedString &text,
+                                                                               SpeechPlayMode playMode)
+{
+    const bool ignoreTags = m_delegate->speechControllerShouldIgnoreTags(this);
+    const bool autoDetection = m_delegate->speechControllerShouldUseLanguageAutoDetection(this);
+    auto voices = SpeechVoicesSource::forVoicesManager(m_voicesManager);
+    auto pronunciations = SpeechPronunciationsSource::forPronunciationsManager(m_pronunciationsManager);
+    // Only plain reading starts from a stretch: the other commands look before
+    // the position at once.
+    if (text.length() < m_stepwiseProcessingThreshold || playMode != SpeechPlayModeNormal)
+        return SpokenTextProcessor::create(&text, playMode, ignoreTags, autoDetection, std::move(voices),
+                                           std::move(pronunciations), m_languageIdentifier.get());
+    std::unique_ptr<SpokenTextProcessor> whole = SpokenTextProcessor::createUnprocessed(
+        &text, playMode, ignoreTags, autoDetection, std::move(voices), std::move(pronunciations),
+        m_languageIdentifier.get());
+    if (!whole)
+        return nullptr;
+    std::unique_ptr<SpokenTextProcessor> stretch = whole->makeStretchProcessor(m_currentPosition, m_stretchLength);
+    if (!stretch) {
+        whole->finishProcessing();
+        return whole;
+    }
+    m_pendingSpokenTextProcessor = std::move(whole);
+    // A step every few milliseconds leaves the turns between to the sound and the highlights.
+    m_processingTimer =
+        m_services.timers->scheduledTimer(ProcessingStepInterval, true, [this] { processingTimerFired(); });
+    return stretch;
+}
+
+void SpeechController::processingTimerFired()
+{
+    if (!m_pendingSpokenTextProcessor) {
+        dropProcessingInSteps();
+        return;
+    }
+    // Steps of a few milliseconds: the words' highlights and the sound go on between them.
+    constexpr qint64 StepNanoseconds = 5'000'000;
+    constexpr uint64_t StepCharacters = 4096;
+    QElapsedTimer step;
+    step.start();
+    bool done = false;
+    while (!done && step.nsecsElapsed() < StepNanoseconds)
+        done = m_pendingSpokenTextProcessor->continueProcessing(StepCharacters);
+    if (done)
+        adoptWholeSpokenTextProcessor();
+}
+
+void SpeechController::finishProcessingInSteps()
+{
+    if (!m_pendingSpokenTextProcessor)
+        return;
+    m_pendingSpokenTextProcessor->finishProcessing();
+    adoptWholeSpokenTextProcessor();
+}
+
+void SpeechController::adoptWholeSpokenTextProcessor()
+{
+    if (m_processingTimer) {
+        m_processingTimer->invalidate();
+        m_processingTimer.reset();
+    }
+    if (!m_pendingSpokenTextProcessor)
+        return;
+    m_spokenTextProcessor = std::move(m_pendingSpokenTextProcessor);
+    const SpokenTextProcessor &processor = *m_spokenTextProcessor;
+    const uint64_t at = m_lastSpokenWordPosition;
+    if (!m_lastUsedLanguageEffectiveRange.isNotFound())
+        processor.languageCodeForOriginalTextLocation(at, &m_lastUsedLanguageEffectiveRange);
+    if (!m_lastUsedVoiceEffectiveRange.isNotFound())
+        m_lastUsedVoiceEffectiveRange = voiceEffectiveRange(at).value_or(m_lastUsedVoiceEffectiveRange);
+    if (!m_lastUsedRateEffectiveRange.isNotFound())
+        processor.rateForOriginalTextLocation(at, &m_lastUsedRateEffectiveRange, true);
+    if (!m_lastUsedVolumeEffectiveRange.isNotFound())
+        processor.volumeForOriginalTextLocation(at, &m_lastUsedVolumeEffectiveRange);
+}
+
+void SpeechController::dropProcessingInSteps()
+{
+    if (m_processingTimer) {
+        m_processingTimer->invalidate();
+        m_processingTimer.reset();
+    }
+    m_pendingSpokenTextProcessor.reset();
+    m_stretchUtteranceEnd.reset();
 }
 
 void SpeechController::invalidateLastAttributesEffectiveRanges()
@@ -384,17 +485,34 @@ bool SpeechController::prepareSpeechChannelForProcessedTextSegment(const Process
 
 std::optional<QString> SpeechController::processedStringToSpeakForOriginalTextLocation(uint64_t location)
 {
+    // Only reading from where a stretch starts reads from the stretch.
+    if (m_pendingSpokenTextProcessor && !m_spokenTextProcessor->processedOriginalRange().contains(location))
+        finishProcessingInSteps();
     const SpokenTextProcessor &processor = *m_spokenTextProcessor;
     const std::vector<Range> &readable = processor.rangesInOriginalTextProcessedToRead();
     const uint64_t index = processor.indexOfRangeInOriginalTextProcessedToReadForLocation(location);
-    if (index >= readable.size())
+    if (index >= readable.size()) {
+        // Nothing to read in the stretch: the rest of the text may have more.
+        if (m_pendingSpokenTextProcessor) {
+            finishProcessingInSteps();
+            return processedStringToSpeakForOriginalTextLocation(location);
+        }
         return std::nullopt;
+    }
     // A position in unread text moves to the start of the next readable range.
     const uint64_t start = std::max(readable[index].location, location);
     const std::optional<ProcessedTextSegment> segment = processor.processedTextSegmentForOriginalTextLocation(start);
     const uint64_t processed = processor.convertLocationFromOriginalText(start);
-    if (!segment || !segment->range.contains(processed))
+    if (!segment || !segment->range.contains(processed)) {
+        if (m_pendingSpokenTextProcessor) {
+            finishProcessingInSteps();
+            return processedStringToSpeakForOriginalTextLocation(location);
+        }
         return std::nullopt;
+    }
+    m_stretchUtteranceEnd.reset();
+    if (m_pendingSpokenTextProcessor)
+        m_stretchUtteranceEnd = processor.convertLocationToOriginalText(segment->range.end());
     const QString string =
         processor.processedText().mid(qsizetype(processed), qsizetype(segment->range.end() - processed));
     setCurrentPosition(start);
@@ -411,6 +529,8 @@ bool SpeechController::speakFromLocation(uint64_t location)
 
 std::optional<Range> SpeechController::processedRangeOfPreviousWordForOriginalTextLocation(uint64_t location)
 {
+    finishProcessingInSteps();
+    m_stretchUtteranceEnd.reset();
     const QString &text = *m_textToSpeak;
     Range word = TextAnalyzeUtils::rangeOfPreviousWordInString(text, Range{location, 0});
     if (word.isNotFound())
@@ -458,6 +578,19 @@ void SpeechController::speechDidFinishForChannel(TTSChannel *channel)
     if (m_currentState == SpeechControllerStateRewind) {
         // Word by word back to the first readable word, then stop.
         if (!speakPreviousWord(m_currentPosition))
+            stopWithNotifyDelegateFlag(true);
+        return;
+    }
+    if (m_stretchUtteranceEnd) {
+        // The utterance ended with its stretch: reading goes on from there with the
+        // whole text's processor, as it would have gone on within the segment.
+        uint64_t end = *m_stretchUtteranceEnd;
+        m_stretchUtteranceEnd.reset();
+        finishProcessingInSteps();
+        // Where the whole text's next segment would start reading there.
+        end = m_spokenTextProcessor->convertLocationToOriginalText(
+            m_spokenTextProcessor->convertLocationFromOriginalText(end));
+        if (!speakFromLocation(end))
             stopWithNotifyDelegateFlag(true);
         return;
     }

@@ -29,6 +29,7 @@
 namespace orvane {
 
 namespace platform {
+class LanguageIdentifier;
 class NotificationCenter;
 class SpeechSynthesizer;
 } // namespace platform
@@ -76,6 +77,12 @@ public:
     static constexpr double TimerInterval = static_cast<double>(0.33f);
     /// Words per minute of the words spoken while rewinding.
     static constexpr double RewindSpeakingRate = 600.0;
+    /// The default of stepwiseProcessingThreshold.
+    static constexpr uint64_t DefaultStepwiseProcessingThreshold = 64 * 1024;
+    /// Characters after the position that a first stretch holds at least (minutes of reading).
+    static constexpr uint64_t DefaultStretchLength = 4096;
+    /// Seconds between the steps of processing the whole text (each takes a few milliseconds).
+    static constexpr double ProcessingStepInterval = 0.01;
 
     using Services = SpeechControllerServices;
 
@@ -101,6 +108,20 @@ public:
     void setShouldUseWordCallbacks(bool on) { m_shouldUseWordCallbacks = on; }
     TextHighlightMode currentTextHighlightMode() const { return m_currentTextHighlightMode; }
     void setCurrentTextHighlightMode(TextHighlightMode mode) { m_currentTextHighlightMode = mode; }
+    /// Texts at least this long (in UTF-16 units) start reading from a processed
+    /// stretch around the position, while the whole text is processed in steps on
+    /// the following turns of the event loop (or at once when a command needs it).
+    /// What is read is the same either way.
+    uint64_t stepwiseProcessingThreshold() const { return m_stepwiseProcessingThreshold; }
+    /// Sets the threshold and the characters after the position that the first
+    /// stretch holds at least.
+    void setStepwiseProcessing(uint64_t threshold, uint64_t stretchLength = DefaultStretchLength)
+    {
+        m_stepwiseProcessingThreshold = threshold;
+        m_stretchLength = stretchLength;
+    }
+    /// The whole text is still being processed (reading started from a stretch).
+    bool isProcessingTextInSteps() const { return m_pendingSpokenTextProcessor != nullptr; }
     /// The text, its tags or the reading settings changed: the processor is made
     /// again at the next command taken while not speaking. A plain-string copy
     /// held while not speaking is dropped at once.
@@ -144,6 +165,8 @@ public:
     /// position of a jump).
     uint64_t currentPosition() const { return m_currentPosition; }
     uint64_t lastSpokenWordPosition() const { return m_lastSpokenWordPosition; }
+    /// The processor in use; while the whole text is processed in steps, the one
+    /// of the stretch reading started from.
     const SpokenTextProcessor *spokenTextProcessor() const { return m_spokenTextProcessor.get(); }
     const TTSChannel *speechChannel() const { return m_speechChannel.get(); }
     /// Speech channels opened so far.
@@ -184,6 +207,18 @@ private:
     /// stopSpeech on the channel; no channel counts as success.
     platform::SpeechStatusCode stopChannel();
     void invalidateLastAttributesEffectiveRanges();
+    // Processing in steps.
+    /// A processor for reading from the current position: a stretch of a large
+    /// text (the whole one then goes on in steps), else the whole text's.
+    std::unique_ptr<SpokenTextProcessor> makeSpokenTextProcessor(const platform::AttributedString &text,
+                                                                 SpeechPlayMode playMode);
+    void processingTimerFired();
+    /// Runs the whole text's pass to its end and reads on with that processor.
+    void finishProcessingInSteps();
+    /// The whole processor takes the stretch's place; the cached runs of the
+    /// reported attributes become the whole text's (the values are the same).
+    void adoptWholeSpokenTextProcessor();
+    void dropProcessingInSteps();
     bool scheduleRewindForwardTimerIfNeeded();
     void invalidateRewindForwardTimer();
     void rewindForwardTimerFired();
@@ -205,6 +240,9 @@ private:
     uint64_t locationOfNextTextSegmentForOriginalTextLocation(uint64_t location, UnitSearch search);
     Range highlightRangeForWord(Range word) const;
     void reportAttributesAtLastSpokenWord();
+    /// The original range of the segment holding `location`, as the voice's run
+    /// reported with it; none for a location in no segment or an empty one.
+    std::optional<Range> voiceEffectiveRange(uint64_t location) const;
     bool hasAnyTextCharactersInRange(Range range);
 
     /// Plain-string copy of the text being read; none between reading runs.
@@ -217,6 +255,17 @@ private:
     bool m_shouldReProcessTextToSpeak = false;
     bool m_shouldRecreateSpeechChannel = false;
     std::unique_ptr<SpokenTextProcessor> m_spokenTextProcessor;
+    /// The whole text's processor, while its pass runs in steps.
+    std::unique_ptr<SpokenTextProcessor> m_pendingSpokenTextProcessor;
+    std::unique_ptr<SpeechTimerSource::Timer> m_processingTimer;
+    /// Where the utterance spoken from a stretch ends in the original text: reading
+    /// goes on from there (the whole segment may reach beyond the stretch).
+    std::optional<uint64_t> m_stretchUtteranceEnd;
+    uint64_t m_stepwiseProcessingThreshold = DefaultStepwiseProcessingThreshold;
+    uint64_t m_stretchLength = DefaultStretchLength;
+    /// Remembers the language of each sentence over passes (a new pass after an
+    /// edit asks again about nearly all of them).
+    std::unique_ptr<platform::LanguageIdentifier> m_languageIdentifier;
     Range m_lastUsedLanguageEffectiveRange = platform::NotFoundRange;
     Range m_lastUsedVoiceEffectiveRange = platform::NotFoundRange;
     Range m_lastUsedRateEffectiveRange = platform::NotFoundRange;

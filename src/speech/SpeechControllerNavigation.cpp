@@ -51,6 +51,7 @@ void SpeechController::jump(Jump jump)
 {
     if (!checkDelegate("goto"))
         return;
+    finishProcessingInSteps();
     if (!updateTextIfNeeded())
         return;
     const platform::AttributedString *text = delegateText();
@@ -156,6 +157,7 @@ void SpeechController::gotoBookmarkAtLocation(int64_t location)
 
 void SpeechController::jumpToTextRange(Range range)
 {
+    finishProcessingInSteps();
     const uint64_t location = range.location;
     if (!isSpeaking()) {
         // Only the caret moves; a silent state's timer steps on from here. A
@@ -326,6 +328,17 @@ void SpeechController::TTSChannelWillSpeakWordAtRange(TTSChannel *channel, Range
     reportAttributesAtLastSpokenWord();
 }
 
+std::optional<Range> SpeechController::voiceEffectiveRange(uint64_t location) const
+{
+    const SpokenTextProcessor &processor = *m_spokenTextProcessor;
+    const std::optional<ProcessedTextSegment> segment = processor.processedTextSegmentForOriginalTextLocation(location);
+    if (!segment || segment->range.length == 0)
+        return std::nullopt;
+    const uint64_t first = processor.convertLocationToOriginalText(segment->range.location);
+    const uint64_t last = processor.convertLocationToOriginalText(segment->range.end() - 1);
+    return Range{first, last >= first ? last - first + 1 : 0};
+}
+
 void SpeechController::reportAttributesAtLastSpokenWord()
 {
     const SpokenTextProcessor &processor = *m_spokenTextProcessor;
@@ -342,9 +355,7 @@ void SpeechController::reportAttributesAtLastSpokenWord()
         // A word in no segment is passed over: reading goes on without the report.
         if (const std::optional<ProcessedTextSegment> segment = processor.processedTextSegmentForOriginalTextLocation(at);
             segment && segment->range.length > 0) {
-            const uint64_t first = processor.convertLocationToOriginalText(segment->range.location);
-            const uint64_t last = processor.convertLocationToOriginalText(segment->range.end() - 1);
-            m_lastUsedVoiceEffectiveRange = Range{first, last >= first ? last - first + 1 : 0};
+            m_lastUsedVoiceEffectiveRange = *voiceEffectiveRange(at);
             m_delegate->speechControllerVoiceDidChangeByTag(this, segment->voiceIdentifier);
             if (!m_delegate)
                 return;

@@ -1,6 +1,7 @@
 #include "SpokenTextProcessor.h"
 
 #include "PronunciationRunMatcher.h"
+#include "PronunciationsUtils.h"
 #include "platform/foundation/AttributeValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/text/LanguageIdentifier.h"
@@ -16,6 +17,8 @@ using platform::AttributeValue;
 using platform::Range;
 
 namespace {
+
+constexpr char16_t AttachmentCharacter = 0xFFFC;
 
 void logBrokenPrecondition(const char *condition)
 {
@@ -55,6 +58,32 @@ SpokenTextProcessor::create(const AttributedString *text, SpeechPlayMode playMod
         new SpokenTextProcessor(std::move(voices), std::move(pronunciations), languageIdentifier,
                                 defaultLanguage->copy(), playMode, doIgnoreTags, useLanguageAutoDetection));
     processor->processText(*text);
+    return processor;
+}
+
+std::unique_ptr<SpokenTextProcessor>
+SpokenTextProcessor::createUnprocessed(const AttributedString *text, SpeechPlayMode playMode, bool doIgnoreTags,
+                                       bool useLanguageAutoDetection, VoicesManager *voicesManager,
+                                       PronunciationsManager *pronunciationsManager)
+{
+    return createUnprocessed(text, playMode, doIgnoreTags, useLanguageAutoDetection,
+                             SpeechVoicesSource::forVoicesManager(voicesManager),
+                             SpeechPronunciationsSource::forPronunciationsManager(pronunciationsManager));
+}
+
+std::unique_ptr<SpokenTextProcessor>
+SpokenTextProcessor::createUnprocessed(const AttributedString *text, SpeechPlayMode playMode, bool doIgnoreTags,
+                                       bool useLanguageAutoDetection, std::shared_ptr<SpeechVoicesSource> voices,
+                                       std::shared_ptr<SpeechPronunciationsSource> pronunciations,
+                                       const platform::LanguageIdentifier *languageIdentifier)
+{
+    // Made over an empty text (a pass with nothing to do), then begun over this one.
+    const AttributedString none;
+    std::unique_ptr<SpokenTextProcessor> processor =
+        create(text ? &none : nullptr, playMode, doIgnoreTags, useLanguageAutoDetection,
+               std::move(voices), std::move(pronunciations), languageIdentifier);
+    if (processor)
+        processor->beginPass(*text);
     return processor;
 }
 
@@ -168,6 +197,93 @@ std::optional<OpenedTagInfo<QString>> SpokenTextProcessor::lastOpenedLanguageTag
 
 void SpokenTextProcessor::processText(const AttributedString &text)
 {
+    beginPass(text);
+    runPassTo(text.length());
+    endPass();
+}
+
+bool SpokenTextProcessor::continueProcessing(uint64_t characters)
+{
+    if (!m_passOpen)
+        return true;
+    const uint64_t length = m_originalText.length();
+    runPassTo(characters >= length - m_passLocation ? length : m_passLocation + std::max<uint64_t>(characters, 1));
+    if (m_passLocation >= length)
+        endPass();
+    return !m_passOpen;
+}
+
+void SpokenTextProcessor::finishProcessing()
+{
+    if (!m_passOpen)
+        return;
+    runPassTo(m_originalText.length());
+    endPass();
+}
+
+std::unique_ptr<SpokenTextProcessor> SpokenTextProcessor::makeStretchProcessor(uint64_t location,
+                                                                              uint64_t minimumLength) const
+{
+    const uint64_t length = m_originalText.length();
+    if (location >= length)
+        return nullptr;
+    std::unique_ptr<SpokenTextProcessor> stretch(new SpokenTextProcessor(
+        m_voices, m_pronunciations, m_languageIdentifier, m_defaultLanguage, m_context->playMode,
+        m_context->doIgnoreTags, m_context->doUseAutoLanguageDetection));
+    // The same text: the detected languages are taken over, not found again.
+    stretch->m_originalText = m_originalText;
+    stretch->m_cachedLanguageSegments = m_cachedLanguageSegments;
+    stretch->m_matchRunsOnTheirOwn = true;
+    stretch->beginPass(m_originalText);
+
+    Range run;
+    m_originalText.attributeAt(platform::AttributeName::Attachment, location, &run, Range{0, length});
+    const uint64_t start = run.location;
+    stretch->m_replaying = true;
+    stretch->runPassTo(start);
+    stretch->m_replaying = false;
+    stretch->m_stretchStart = start;
+    stretch->m_baseDelta = -static_cast<int64_t>(start);
+    stretch->runPassTo(stretchEndFrom(location, minimumLength));
+    stretch->m_stretchEnd = stretch->m_passLocation;
+    stretch->endPass();
+    return stretch;
+}
+
+uint64_t SpokenTextProcessor::stretchEndFrom(uint64_t location, uint64_t minimumLength) const
+{
+    const QString &string = m_originalText.string();
+    const uint64_t length = m_originalText.length();
+    const auto runEndAt = [&](uint64_t at) {
+        Range run;
+        m_originalText.attributeAt(platform::AttributeName::Attachment, at, &run, Range{0, length});
+        return run.end();
+    };
+    // The text before the location, tags and blanks passed over, ends a sentence.
+    const auto endsSentence = [&](uint64_t at) {
+        for (qsizetype i = static_cast<qsizetype>(at) - 1; i >= 0; --i) {
+            const QChar c = string.at(i);
+            if (c.unicode() == AttachmentCharacter || c.isSpace())
+                continue;
+            return c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?');
+        }
+        return true;
+    };
+    if (minimumLength >= length - location)
+        return length;
+    const uint64_t first = runEndAt(location + std::max<uint64_t>(minimumLength, 1) - 1);
+    // Reading goes on from the stretch's end in a new utterance: an end after a
+    // sentence is heard as the sentence's own, so one is looked for a little further.
+    const uint64_t searchEnd = first + std::min(minimumLength, length - first);
+    for (uint64_t end = first; end <= searchEnd; end = runEndAt(end)) {
+        if (end >= length || endsSentence(end))
+            return end;
+    }
+    return first;
+}
+
+void SpokenTextProcessor::beginPass(const AttributedString &text)
+{
     // Results that belong to a text (detected languages, pronunciation matches by
     // range) would be wrong for another one.
     if (text.string() != m_originalText.string()) {
@@ -210,18 +326,42 @@ void SpokenTextProcessor::processText(const AttributedString &text)
             m_pendingLanguageSegments = *m_cachedLanguageSegments;
     }
 
-    const Range whole{0, text.length()};
-    text.enumerateAttribute(platform::AttributeName::Attachment, whole, 0,
-                            [this](const AttributeValue &value, Range range, bool &) {
-                                const std::shared_ptr<platform::TextAttachment> attachment = value.attachment();
-                                const auto *tag = dynamic_cast<const ControlTag *>(attachment.get());
-                                if (tag)
-                                    processAttachmentRun(*tag, range);
-                                else
-                                    processTextRun(range);
-                            });
+    m_passOpen = true;
+    m_passLocation = 0;
+    m_replaying = false;
+    m_stretchStart = 0;
+    m_stretchEnd = text.length();
+    m_baseDelta = 0;
+    m_readableFrom = 0;
+}
 
-    const uint64_t length = text.length();
+void SpokenTextProcessor::runPassTo(uint64_t limit)
+{
+    const uint64_t length = m_originalText.length();
+    uint64_t end = std::min(limit, length);
+    if (end <= m_passLocation)
+        return;
+    if (end < length) {
+        // Whole runs only: a run cut in two would be read as two.
+        Range run;
+        m_originalText.attributeAt(platform::AttributeName::Attachment, end - 1, &run, Range{0, length});
+        end = std::max(end, run.end());
+    }
+    m_originalText.enumerateAttribute(platform::AttributeName::Attachment, Range{m_passLocation, end - m_passLocation},
+                                      0, [this](const AttributeValue &value, Range range, bool &) {
+                                          const std::shared_ptr<platform::TextAttachment> attachment = value.attachment();
+                                          const auto *tag = dynamic_cast<const ControlTag *>(attachment.get());
+                                          if (tag)
+                                              processAttachmentRun(*tag, range);
+                                          else
+                                              processTextRun(range);
+                                      });
+    m_passLocation = end;
+}
+
+void SpokenTextProcessor::endPass()
+{
+    const uint64_t length = m_originalText.length();
     finalizeAttributeRanges(m_textModeRanges, length, defaultIsCharacterByCharacterMode(), std::equal_to<bool>());
     finalizeAttributeRanges(m_rateRanges, length, defaultSpeechRate(), std::equal_to<double>());
     finalizeAttributeRanges(m_volumeRanges, length, defaultSpeechVolume(), std::equal_to<double>());
@@ -235,6 +375,7 @@ void SpokenTextProcessor::processText(const AttributedString &text)
     m_processedText.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
     dropPassState();
+    m_passOpen = false;
 }
 
 void SpokenTextProcessor::dropPassState()
@@ -326,6 +467,11 @@ void SpokenTextProcessor::processTextRun(Range range)
 
 void SpokenTextProcessor::emitText(uint64_t location, uint64_t length)
 {
+    if (m_replaying) {
+        if (m_context->skipText)
+            m_readableFrom = location + length;
+        return;
+    }
     if (m_context->skipText)
         skipTextAtOriginalRange(Range{location, length});
     else
@@ -340,6 +486,8 @@ void SpokenTextProcessor::skipTextAtOriginalRange(Range range)
 void SpokenTextProcessor::appendModification(Range originalRange, const QString &replacement,
                                              TextModificationType type)
 {
+    if (m_replaying)
+        return;
     const uint64_t processedLocation = static_cast<uint64_t>(m_processedText.size());
     m_textModifications.push_back(
         {originalRange, Range{processedLocation, static_cast<uint64_t>(replacement.size())}, type});
@@ -369,7 +517,11 @@ const AppliedPronunciationList &SpokenTextProcessor::cachedCustomPronunciations(
                 found = m_passPronunciations.emplace(voice, m_pronunciations->pronunciationsForVoice(voice)).first;
             m_passPronunciationsList = found->second;
         }
-        if (!m_passPronunciationsList.isEmpty()) {
+        if (!m_passPronunciationsList.isEmpty() && m_matchRunsOnTheirOwn) {
+            applied = PronunciationsUtils::appliedPronunciations(
+                m_passPronunciationsList, m_originalText.string().mid(static_cast<qsizetype>(range.location),
+                                                                      static_cast<qsizetype>(range.length)));
+        } else if (!m_passPronunciationsList.isEmpty()) {
             if (!m_pronunciationMatcher)
                 m_pronunciationMatcher = std::make_unique<PronunciationRunMatcher>(m_originalText.string());
             applied = m_pronunciationMatcher->match(m_passPronunciationsList, range);
@@ -482,8 +634,10 @@ void SpokenTextProcessor::finalizeAttributeRanges(std::vector<SpeechAttributeRan
 void SpokenTextProcessor::buildSegments()
 {
     for (const SpeechAttributeRange<OVVoiceIdentifierPtr> &run : m_voiceRanges) {
-        const uint64_t start = convertLocationFromOriginalText(run.range.location);
-        const uint64_t end = convertLocationFromOriginalText(run.range.end());
+        if (run.range.end() <= m_stretchStart || run.range.location >= m_stretchEnd)
+            continue;
+        const uint64_t start = convertLocationFromOriginalText(std::max(run.range.location, m_stretchStart));
+        const uint64_t end = convertLocationFromOriginalText(std::min(run.range.end(), m_stretchEnd));
         if (end > start)
             m_textSegments.push_back({Range{start, end - start}, run.value});
     }
@@ -493,7 +647,7 @@ void SpokenTextProcessor::buildSegments()
 
 void SpokenTextProcessor::buildLocationIndex()
 {
-    m_deltaBefore.assign(m_textModifications.size() + 1, 0);
+    m_deltaBefore.assign(m_textModifications.size() + 1, m_baseDelta);
     for (size_t i = 0; i < m_textModifications.size(); ++i) {
         const TextModification &m = m_textModifications[i];
         m_deltaBefore[i + 1] = m_deltaBefore[i] + static_cast<int64_t>(m.processedStringRange.length) -
@@ -509,7 +663,7 @@ uint64_t SpokenTextProcessor::convertLocationFromOriginalText(uint64_t location)
                                      [](const TextModification &m, uint64_t l) { return m.originalRange.location < l; });
     const size_t before = static_cast<size_t>(it - m_textModifications.begin());
     if (before == 0)
-        return location;
+        return static_cast<uint64_t>(std::max<int64_t>(0, static_cast<int64_t>(location) + m_baseDelta));
     const TextModification &last = m_textModifications[before - 1];
     int64_t delta = m_deltaBefore[before - 1];
     if (last.originalRange.end() <= location)
@@ -527,7 +681,7 @@ uint64_t SpokenTextProcessor::convertLocationToOriginalText(uint64_t location) c
                                      [](uint64_t l, const TextModification &m) { return l < m.processedStringRange.location; });
     const size_t upTo = static_cast<size_t>(it - m_textModifications.begin());
     if (upTo == 0)
-        return location;
+        return static_cast<uint64_t>(static_cast<int64_t>(location) - m_baseDelta);
     const TextModification &last = m_textModifications[upTo - 1];
     int64_t delta = m_deltaBefore[upTo - 1];
     const Range processed = last.processedStringRange;

@@ -77,6 +77,21 @@ public:
            std::shared_ptr<SpeechVoicesSource> voices, std::shared_ptr<SpeechPronunciationsSource> pronunciations,
            const platform::LanguageIdentifier *languageIdentifier = nullptr);
 
+    /// The same as `create`, but the pass is only begun (the text taken, the
+    /// languages detected): it runs on in steps (continueProcessing) or at once
+    /// (finishProcessing). Until it has ended only isProcessed(), the steps and
+    /// makeStretchProcessor may be asked.
+    static std::unique_ptr<SpokenTextProcessor> createUnprocessed(const AttributedString *text,
+                                                                  SpeechPlayMode playMode, bool doIgnoreTags,
+                                                                  bool useLanguageAutoDetection,
+                                                                  VoicesManager *voicesManager,
+                                                                  PronunciationsManager *pronunciationsManager);
+    static std::unique_ptr<SpokenTextProcessor>
+    createUnprocessed(const AttributedString *text, SpeechPlayMode playMode, bool doIgnoreTags,
+                      bool useLanguageAutoDetection, std::shared_ptr<SpeechVoicesSource> voices,
+                      std::shared_ptr<SpeechPronunciationsSource> pronunciations,
+                      const platform::LanguageIdentifier *languageIdentifier = nullptr);
+
     ~SpokenTextProcessor();
     SpokenTextProcessor(const SpokenTextProcessor &) = delete;
     SpokenTextProcessor &operator=(const SpokenTextProcessor &) = delete;
@@ -85,6 +100,30 @@ public:
     /// mode changes into or out of fast forward; otherwise nothing happens (the
     /// text is not read and the mode stays).
     void reprocessSpokenTextWithPlayMode(SpeechPlayMode playMode, const AttributedString &text);
+
+    // Passes in steps and stretches --------------------------------------------------
+
+    /// The pass has ended (always, but for a processor made unprocessed).
+    bool isProcessed() const { return !m_passOpen; }
+    /// Runs the pass on over at least `characters` more characters of the text
+    /// (whole runs of text or tags); true when it has ended.
+    bool continueProcessing(uint64_t characters);
+    /// Runs the pass to its end.
+    void finishProcessing();
+    /// The stretch of the original text this processor's processed text holds:
+    /// the whole text, but for a stretch processor.
+    Range processedOriginalRange() const { return Range{m_stretchStart, m_stretchEnd - m_stretchStart}; }
+    /// A processor of one stretch of this processor's text, made at once without
+    /// running this one's pass: from the start of the run (of text or of one tag)
+    /// that holds `location` to the end of a run at least `minimumLength`
+    /// characters after `location` (one after a sentence's end when there is one
+    /// within `minimumLength` characters more). The tags and detected languages before the
+    /// stretch are taken into account, so for the locations inside the stretch
+    /// its processed text, segments (cut at the stretch's ends), readable ranges
+    /// (the last one cut at its end), highlight ranges and attribute values are
+    /// those of the whole pass; its processed locations start at 0 at the
+    /// stretch's start. None when `location` is at or past the end of the text.
+    std::unique_ptr<SpokenTextProcessor> makeStretchProcessor(uint64_t location, uint64_t minimumLength) const;
 
     SpeechPlayMode playMode() const { return m_context->playMode; }
     /// The string for the synthesizer.
@@ -185,6 +224,16 @@ private:
 
     // The pass (SpokenTextProcessor.cpp).
     void processText(const AttributedString &text);
+    /// The start of a pass: the state reset, the text taken, languages detected.
+    void beginPass(const AttributedString &text);
+    /// Processes the runs from where the pass is to the end of the run holding
+    /// `limit - 1` (the end of the text at most).
+    void runPassTo(uint64_t limit);
+    /// The end of a pass: runs, location index and segments built.
+    void endPass();
+    /// Where a stretch from `location` ends: at the end of a run, at least
+    /// `minimumLength` characters on, after a sentence when one ends soon after.
+    uint64_t stretchEndFrom(uint64_t location, uint64_t minimumLength) const;
     /// Empties the stacks and the pass's working state.
     void dropPassState();
     void processAttachmentRun(const ControlTag &tag, Range range);
@@ -335,6 +384,23 @@ private:
     std::unique_ptr<PronunciationRunMatcher> m_pronunciationMatcher;
 
     mutable std::optional<std::vector<Range>> m_rangesToRead;
+
+    // Where the pass is. A stretch processor runs its pass over the text before
+    // its stretch without emitting anything (replaying), so that the state in
+    // force at the stretch's start is the whole pass's.
+    bool m_passOpen = false;
+    uint64_t m_passLocation = 0;
+    bool m_replaying = false;
+    uint64_t m_stretchStart = 0;
+    uint64_t m_stretchEnd = 0;
+    /// Processed minus original location before the first replacement.
+    int64_t m_baseDelta = 0;
+    /// Where the readable ranges may start: the end of the last skipped text
+    /// before the stretch (0 for a whole pass).
+    uint64_t m_readableFrom = 0;
+    /// Each run is matched against the pronunciations on its own (a stretch does
+    /// not walk the words of the text before it).
+    bool m_matchRunsOnTheirOwn = false;
 
     // Caches kept for the processor's life (the text-bound ones while the plain
     // text stays the same).

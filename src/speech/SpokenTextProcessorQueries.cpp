@@ -110,7 +110,7 @@ const std::vector<Range> &SpokenTextProcessor::rangesInOriginalTextProcessedToRe
         if (trimmed.length > 0)
             ranges.push_back(trimmed);
     };
-    uint64_t cursor = 0;
+    uint64_t cursor = m_readableFrom;
     for (const TextModification &m : m_textModifications) {
         if (m.modificationType != TextModificationTypeSkippedText)
             continue;
@@ -118,7 +118,8 @@ const std::vector<Range> &SpokenTextProcessor::rangesInOriginalTextProcessedToRe
             addStretch(Range{cursor, m.originalRange.location - cursor});
         cursor = m.originalRange.end();
     }
-    const uint64_t length = m_originalText.length();
+    // A stretch processor knows nothing after its stretch: its last range ends there.
+    const uint64_t length = m_stretchEnd;
     if (length > cursor)
         addStretch(Range{cursor, length - cursor});
     m_rangesToRead = std::move(ranges);
