@@ -42,6 +42,7 @@ class SpeechControllerDelegate;
 class StatusBarViewController;
 class TagsStateDirector;
 class WindowCommandValidation;
+class WindowFormattingController;
 class WindowPanelsController;
 class WindowReadingController;
 class WindowTagCommands;
@@ -73,6 +74,8 @@ public:
     WindowToolbarController *toolbarController() const { return m_toolbar; }
     WindowPanelsController *panelsController() const { return m_panels; }
     WindowCommandValidation *commandValidation() const { return m_validation.get(); }
+    /// The formatting bar's controller; null until the window is made.
+    WindowFormattingController *formattingController() const { return m_formatting; }
     /// The status bar, made on first use (with this controller as its delegate).
     StatusBarViewController *statusBarViewController();
     /// The status bar's view (made with the controller).
@@ -214,6 +217,7 @@ private:
     WindowReadingController *m_reading = nullptr;
     WindowPanelsController *m_panels = nullptr;
     WindowToolbarController *m_toolbar = nullptr;
+    WindowFormattingController *m_formatting = nullptr;
     std::unique_ptr<WindowCommandValidation> m_validation;
     StatusBarViewController *m_statusBar = nullptr;
     DocumentEditingTextView *m_textView = nullptr;
