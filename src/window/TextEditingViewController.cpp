@@ -94,17 +94,17 @@ void TextEditingViewController::buildControls()
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(6);
+    layout->setSpacing(4);
 
     m_family = new QComboBox(this);
     m_family->setObjectName(QStringLiteral("fontFamilyPopupButton"));
-    m_family->setMinimumContentsLength(14);
+    m_family->setMinimumContentsLength(8);
     m_family->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(m_family, &QComboBox::activated, this, [this] { fontFamilyChangedAction(); });
 
     m_typeface = new QComboBox(this);
     m_typeface->setObjectName(QStringLiteral("fontTypefacePopupButton"));
-    m_typeface->setMinimumContentsLength(8);
+    m_typeface->setMinimumContentsLength(5);
     m_typeface->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(m_typeface, &QComboBox::activated, this, [this] { fontTypefaceChangedAction(); });
 
@@ -164,6 +164,8 @@ void TextEditingViewController::buildControls()
 
     m_spacing = new QComboBox(this);
     m_spacing->setObjectName(QStringLiteral("spacingPopupButton"));
+    m_spacing->setMinimumContentsLength(3);
+    m_spacing->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     for (const char *entry : SpacingEntries)
         addItem(m_spacing, m_spacing->count(), QString::fromLatin1(entry), 0);
     m_spacing->insertSeparator(m_spacing->count());
@@ -173,7 +175,8 @@ void TextEditingViewController::buildControls()
 
     m_lists = new QComboBox(this);
     m_lists->setObjectName(QStringLiteral("listsPopupButton"));
-    m_lists->setMinimumContentsLength(6);
+    m_lists->setMinimumContentsLength(4);
+    m_lists->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     addItem(m_lists, 0, localized(QStringLiteral("FormattingBarNoListItemTitle")), NoListItemTag,
             TextFormattingState::ListMarkerFormatNone);
     m_lists->insertSeparator(m_lists->count());
