@@ -8,6 +8,7 @@
 #include "window/FontCatalog.h"
 #include "window/TextEditToolbarBackgroundColorWell.h"
 #include "window/TextEditToolbarForegroundColorWell.h"
+#include "window/TextEditToolbarPopupButton.h"
 #include "window/TextEditToolbarSegmentedControl.h"
 #include "window/TextEditingViewControllerDelegate.h"
 #include "window/WindowImages.h"
@@ -96,13 +97,13 @@ void TextEditingViewController::buildControls()
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(4);
 
-    m_family = new QComboBox(this);
+    m_family = new TextEditToolbarPopupButton(this);
     m_family->setObjectName(QStringLiteral("fontFamilyPopupButton"));
     m_family->setMinimumContentsLength(8);
     m_family->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(m_family, &QComboBox::activated, this, [this] { fontFamilyChangedAction(); });
 
-    m_typeface = new QComboBox(this);
+    m_typeface = new TextEditToolbarPopupButton(this);
     m_typeface->setObjectName(QStringLiteral("fontTypefacePopupButton"));
     m_typeface->setMinimumContentsLength(5);
     m_typeface->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -162,7 +163,7 @@ void TextEditingViewController::buildControls()
     }
     connect(m_alignment, &TextEditToolbarSegmentedControl::activated, this, [this] { alignmentChangedAction(); });
 
-    m_spacing = new QComboBox(this);
+    m_spacing = new TextEditToolbarPopupButton(this);
     m_spacing->setObjectName(QStringLiteral("spacingPopupButton"));
     m_spacing->setMinimumContentsLength(3);
     m_spacing->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -173,7 +174,9 @@ void TextEditingViewController::buildControls()
             PanelItemTag);
     connect(m_spacing, &QComboBox::activated, this, [this] { spacingChangedAction(); });
 
-    m_lists = new QComboBox(this);
+    auto *lists = new TextEditToolbarPopupButton(this);
+    lists->setImageForDisabledState(art(QStringLiteral("IconTextListBullets_Disabled")));
+    m_lists = lists;
     m_lists->setObjectName(QStringLiteral("listsPopupButton"));
     m_lists->setMinimumContentsLength(4);
     m_lists->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -475,6 +478,7 @@ void TextEditingViewController::fontFamilyChangedAction()
             m_delegate->textEditingViewControllerDidChangeFontFamily(*this, family);
     } else if (tag == PanelItemTag) {
         const QString shown = m_recentFontFamilies.value(0);
+        emit fontPanelRequested();
         platform::SharedPanels::showFontPanel(QFont(shown));
         selectFontFamily(shown.isEmpty() ? QString() : shown);
     }

@@ -103,6 +103,10 @@ public:
     void listsAction();
     void showOrHideTagsPanelAction();
 
+signals:
+    /// The user asked for the font panel; whoever applies fonts becomes its client.
+    void fontPanelRequested();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -1,5 +1,6 @@
 #include "window/WindowFormattingController.h"
 
+#include "platform/appkit/SharedPanels.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/TextStorage.h"
 #include "window/DocumentEditingTextView.h"
@@ -37,6 +38,18 @@ WindowFormattingController::WindowFormattingController(DocumentEditingTextView &
     m_bar = new TextEditingViewController();
     m_bar->setDelegate(this);
     m_view.setTextEditingViewController(m_bar);
+    connect(m_bar, &TextEditingViewController::fontPanelRequested, this, [this] {
+        platform::SharedPanels::setFontPanelClient(&m_view, [this](const QFont &font) { changeFont(font); });
+    });
+}
+
+void WindowFormattingController::changeFont(const QFont &font)
+{
+    if (DocumentEditingTextViewDelegete *delegate = m_view.documentEditingViewDelegete();
+        delegate && !delegate->documentEditingTextViewShouldChangeFont(m_view))
+        return;
+    const FontDescriptor chosen = FontDescriptor::fromQFont(font);
+    applyFontConversion([chosen](const FontDescriptor &) { return std::optional(chosen); });
 }
 
 WindowFormattingController::~WindowFormattingController()

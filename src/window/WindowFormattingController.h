@@ -9,6 +9,7 @@
 #include "window/TextEditingViewController.h"
 #include "window/TextEditingViewControllerDelegate.h"
 
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 
@@ -30,6 +31,9 @@ public:
 
     TextEditingViewController *bar() const { return m_bar; }
     WindowListCommands &listCommands() { return *m_lists; }
+    /// A font chosen in the font panel: it goes to the selection or the typing
+    /// attributes, unless the editor's delegate refuses font changes.
+    void changeFont(const QFont &font);
     /// Asked when the bar's tags-panel button changes.
     void setTagsPanelVisibilityHandler(std::function<void(bool)> handler) { m_tagsPanelHandler = std::move(handler); }
 

@@ -8,6 +8,7 @@
 #include "window/TextEditToolbarBackgroundColorWell.h"
 #include "window/TextEditToolbarForegroundColorWell.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -117,6 +118,10 @@ TEST(ColorChooserTest, AWellOpensTheSharedChooserAndTakesItsColour)
     EXPECT_EQ(chooser->delegate(), &foreground);
     EXPECT_FALSE(chooser->canChooseClearColor());
     ColorMatrixView *matrix = chooser->colorMatrixView();
+    if (const QByteArray folder = qgetenv("ORVANE_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        QTest::mouseMove(matrix, centreOf(*matrix, 3, 4).toPoint());
+        popover->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("colour-chooser.png")));
+    }
     QTest::mouseClick(matrix, Qt::LeftButton, {}, centreOf(*matrix, 0, 11).toPoint());
     EXPECT_EQ(reported.size(), 1);
     EXPECT_TRUE(foreground.platformColor()->isSharedBlack());

@@ -213,6 +213,38 @@ TEST_F(FormattingCommandsTest, AFamilyThatIsNotInstalledIsShownAsTheDefaultAndKe
     EXPECT_EQ(bar().fontFamilyPopupButton()->currentText(), QStringLiteral("Alpha Sans"));
 }
 
+TEST_F(FormattingCommandsTest, TypingAttributesGetTheDefaultFontOnlyWithABar)
+{
+    editor.setText(AttributedString(QStringLiteral("text")));
+    editor.view.setSelectedRange(Range{4, 0});
+    const Attributes bare = {{AttributeName::Underline, int64_t(1)}};
+    editor.view.setTypingAttributes(bare);
+    EXPECT_EQ(editor.view.typingAttributes().value(AttributeName::Font).font()->family(),
+              editor.view.defaultTypingFont().family());
+    EXPECT_TRUE(bar().fontTraitsSegmentedControl()->isSelectedForSegment(2));
+
+    DocumentEditingTextView plain;
+    plain.setTypingAttributes(bare);
+    EXPECT_EQ(plain.typingAttributes(), bare);
+}
+
+TEST_F(FormattingCommandsTest, AFontFromTheFontPanelReplacesTheSelectionsFonts)
+{
+    AttributedString text(QStringLiteral("one "), fontAttributes(font(QStringLiteral("Alpha Sans"), 12)));
+    text.append(AttributedString(QStringLiteral("two"), fontAttributes(font(QStringLiteral("Beta Serif"), 20, 2))));
+    editor.setText(text);
+    editor.view.setSelectedRange(Range{0, text.length()});
+    QFont chosen(QStringLiteral("Gamma Mono"));
+    chosen.setPointSizeF(15);
+    commands().changeFont(chosen);
+    for (uint64_t index : {0ull, 5ull}) {
+        EXPECT_EQ(fontAt(editor.text(), index).family(), QStringLiteral("Gamma Mono"));
+        EXPECT_EQ(fontAt(editor.text(), index).pointSize(), 15.0);
+        EXPECT_FALSE(fontAt(editor.text(), index).isBold());
+    }
+    EXPECT_EQ(bar().fontFamilyPopupButton()->currentText(), QStringLiteral("Gamma Mono"));
+}
+
 TEST_F(FormattingCommandsTest, TheCaretReportsTheColourOfTheTextBeforeItsTags)
 {
     const Attributes red = {{AttributeName::ForegroundColor, Color::rgb(1, 0, 0)}};
