@@ -156,6 +156,7 @@ TEST_F(ListCommandsTest, RemovingAListFromANestedItemRemovesTheWholeSpanAroundIt
     editor.setText(text);
     const qsizetype child = editor.text().string().indexOf(QStringLiteral("child"));
     editor.view.setSelectedRange(Range{uint64_t(child), 0});
+    const AttributedString before = editor.text();
     choose(TextFormattingState::ListMarkerFormatNone);
     // From the start of the nested list to the end of the outer list.
     EXPECT_EQ(editor.text().string(), QStringLiteral("\t1.\tbefore\n\t2.\tparent\nchild\nafter"));
@@ -165,6 +166,11 @@ TEST_F(ListCommandsTest, RemovingAListFromANestedItemRemovesTheWholeSpanAroundIt
     EXPECT_EQ(removed.tabStops, ParagraphStyle::defaultTabStops());
     EXPECT_EQ(editor.bar().listsPopupButton()->currentText(),
               editor.bar().titleForListMarkerFormat(TextFormattingState::ListMarkerFormatNone));
+
+    // One undo step brings the lists and their marker texts back.
+    editor.document->undoManager()->undo();
+    EXPECT_EQ(editor.text(), before);
+    EXPECT_FALSE(editor.document->undoManager()->canUndo());
 }
 
 TEST_F(ListCommandsTest, AFormattedDocumentKeepsItsFormattingThroughRtf)
