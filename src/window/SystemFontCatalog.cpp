@@ -18,6 +18,10 @@ QStringList SystemFontCatalog::families() const
 std::vector<FontCatalog::Member> SystemFontCatalog::availableMembersOfFontFamily(const QString &family) const
 {
     std::vector<Member> members;
+    // The font database answers an alias with the faces of whatever it resolves to
+    // (often a lone synthesized "Normal"); an alias has no faces of its own.
+    if (isAlias(family) || !QFontDatabase::families().contains(family))
+        return members;
     for (const QString &style : QFontDatabase::styles(family)) {
         Member member;
         member.postScriptName = family + QLatin1Char('-') + QString(style).remove(QLatin1Char(' '));

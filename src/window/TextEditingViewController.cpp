@@ -361,7 +361,7 @@ void TextEditingViewController::updateTypefaces()
     const QString family = m_family->itemText(selected);
     const std::vector<FontCatalog::Member> members = catalog.availableMembersOfFontFamily(family);
     // An alias has no faces of its own, but the font engine makes its bold and italic.
-    bool anyBold = members.empty() && catalog.isAlias(family);
+    bool anyBold = catalog.isAlias(family);
     bool anyItalic = anyBold;
     for (const FontCatalog::Member &member : members) {
         addItem(m_typeface, m_typeface->count(), localized(member.styleName), 0, member.postScriptName);
