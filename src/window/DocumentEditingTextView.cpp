@@ -3,6 +3,9 @@
 #include "document/TextStorage.h"
 #include "platform/appkit/MenuCommands.h"
 #include "platform/foundation/UndoManager.h"
+#include "window/FontCatalog.h"
+#include "window/FormattingStateReader.h"
+#include "window/TextEditingViewController.h"
 
 #include <QAction>
 #include <QFontDatabase>
@@ -59,6 +62,43 @@ platform::Color DocumentEditingTextView::defaultTypingForegroundColor()
             return *color;
     }
     return platform::Color::white(0.0);
+}
+
+void DocumentEditingTextView::setTextEditingViewController(TextEditingViewController *bar)
+{
+    m_bar = bar;
+    if (m_bar)
+        reportTypingAttributes();
+}
+
+std::optional<platform::ParagraphStyle> DocumentEditingTextView::defaultParagraphStyle() const
+{
+    const auto *storage = dynamic_cast<const TextStorage *>(textStorage());
+    if (!storage || !storage->defaultTextAttributes())
+        return std::nullopt;
+    return storage->defaultTextAttributes()->value(platform::AttributeName::ParagraphStyle).paragraphStyle();
+}
+
+platform::ParagraphStyle DocumentEditingTextView::defaultParagraphStyleOrPlatform() const
+{
+    return defaultParagraphStyle().value_or(platform::ParagraphStyle::defaultStyle());
+}
+
+void DocumentEditingTextView::setTypingAttributes(const platform::Attributes &attributes)
+{
+    if (!m_bar || !textStorage()) {
+        TagsTextView::setTypingAttributes(attributes);
+        return;
+    }
+    platform::Attributes completed = attributes;
+    FormattingStateReader reader(textStorage()->attributedString(), FontCatalog::shared(),
+                                 {defaultTypingFont(), defaultTypingForegroundColor(), defaultParagraphStyle()});
+    const QList<platform::Range> ranges = selectedRanges();
+    const TextFormattingState state = ranges.isEmpty() || ranges.first().length == 0
+        ? reader.stateAtCaret(ranges.isEmpty() ? 0 : ranges.first().location, completed)
+        : reader.stateOverRanges(ranges, completed);
+    m_bar->updateWithState(state);
+    TagsTextView::setTypingAttributes(completed);
 }
 
 } // namespace orvane

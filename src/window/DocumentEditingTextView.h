@@ -5,15 +5,18 @@
 // routes the document background colour and the default typing font and colour
 // through its delegate.
 //
-// The formatting bar's report of the formatting at the caret and the font and
-// colour panel synchronisation come with the formatting commands; until then the
-// typing attributes pass through unchanged.
+// With a formatting bar attached, every setting of the typing attributes (the view
+// sets them at each change of the selection) completes them with the default font
+// and the text colour, and reports the formatting at the caret or over the
+// selection to the bar. Without a bar they pass through unchanged.
 #include "window/DocumentEditingTextViewDelegete.h"
 #include "window/TagsTextView.h"
 
 class QAction;
 
 namespace orvane {
+
+class TextEditingViewController;
 
 class DocumentEditingTextView : public TagsTextView {
     Q_OBJECT
@@ -41,8 +44,21 @@ public:
     /// The delegate's default colour, else black.
     platform::Color defaultTypingForegroundColor();
 
+    /// The formatting bar (not owned); attaching one reports the state at once.
+    TextEditingViewController *textEditingViewController() const { return m_bar; }
+    void setTextEditingViewController(TextEditingViewController *bar);
+    /// Reports to the bar, then stores the completed attributes.
+    void setTypingAttributes(const platform::Attributes &attributes) override;
+    /// Sets the current typing attributes again, so that the bar shows the text's state.
+    void reportTypingAttributes() { setTypingAttributes(typingAttributes()); }
+    /// The paragraph style of the document's default typing attributes, when any.
+    std::optional<platform::ParagraphStyle> defaultParagraphStyle() const;
+    /// The default paragraph style, else the platform's.
+    platform::ParagraphStyle defaultParagraphStyleOrPlatform() const;
+
 private:
     DocumentEditingTextViewDelegete *m_editingDelegate = nullptr;
+    TextEditingViewController *m_bar = nullptr;
 };
 
 } // namespace orvane

@@ -22,6 +22,8 @@
 #include "window/TagsSidePanel.h"
 #include "window/WindowCommandValidation.h"
 #include "window/WindowExportController.h"
+#include "window/WindowFormattingController.h"
+#include "window/TextEditingViewController.h"
 #include "window/WindowPanelsController.h"
 #include "window/WindowPrintController.h"
 #include "window/WindowReadingController.h"
@@ -161,8 +163,10 @@ void MainWindowController::observeNotifications()
         else
             m_panels->updateTagsUIAnimated();
     });
-    // The formatting bar follows this once it exists.
-    observe(SettingsController::FormattingControlsAllowedDidChangeNotification, store, [] {});
+    observe(SettingsController::FormattingControlsAllowedDidChangeNotification, store, [this, store] {
+        if (m_formatting)
+            m_formatting->bar()->setEditControlsHidden(!store->isFormattingControlsAllowed());
+    });
     observe(PronunciationsManager::DidChangeNotification, AppController::appController()->pronunciationsManager(),
             [this] { invalidatePreprocessedTextToSpeakIfNeeded(); });
     observe(MRBRSSAggregatorManager::DidChangeUnreadArticlesCountNotification, nullptr,
@@ -230,6 +234,16 @@ void MainWindowController::windowDidLoad()
     });
     m_tagCommands = std::make_unique<WindowTagCommands>(*document, *m_textView);
     m_tagCommands->setHooks({[this] { invalidatePreprocessedTextToSpeakIfNeeded(); }, [this] { return isPlaying(); }});
+    m_formatting = new WindowFormattingController(*m_textView, this);
+    m_layout->setFormattingBar(m_formatting->bar());
+    m_formatting->bar()->setEditControlsHidden(!store->isFormattingControlsAllowed());
+    m_formatting->bar()->setStateOfTagsPanelButton(document->tagsPanelVisible() ? 1 : 0);
+    m_formatting->setTagsPanelVisibilityHandler([this](bool visible) {
+        if (Document *shown = mainDocument()) {
+            shown->setTagsPanelVisible(visible);
+            m_panels->updateTagEditingPanelAnimate(true);
+        }
+    });
 
     const platform::Attributes defaults = store->defaultDocumentTypingAttributes();
     if (storage.length() == 0)

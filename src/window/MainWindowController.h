@@ -47,6 +47,7 @@ class TagsSidePanel;
 class TagsStateDirector;
 class WindowCommandValidation;
 class WindowExportController;
+class WindowFormattingController;
 class WindowPanelsController;
 class WindowReadingController;
 class WindowTagCommands;
@@ -88,6 +89,8 @@ public:
     WindowToolbarController *toolbarController() const { return m_toolbar; }
     WindowPanelsController *panelsController() const { return m_panels; }
     WindowCommandValidation *commandValidation() const { return m_validation.get(); }
+    /// The formatting bar's controller; null until the window is made.
+    WindowFormattingController *formattingController() const { return m_formatting; }
     /// The status bar, made on first use (with this controller as its delegate).
     StatusBarViewController *statusBarViewController();
     /// The status bar's view (made with the controller).
@@ -239,6 +242,7 @@ private:
     WindowExportController *m_export = nullptr;
     WindowPanelsController *m_panels = nullptr;
     WindowToolbarController *m_toolbar = nullptr;
+    WindowFormattingController *m_formatting = nullptr;
     std::unique_ptr<WindowCommandValidation> m_validation;
     StatusBarViewController *m_statusBar = nullptr;
     /// The tags panel; valid while its view lives.

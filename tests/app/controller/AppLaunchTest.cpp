@@ -203,6 +203,8 @@ TEST(AppLaunchTest, CommandsGoToTheDocumentWindowFirstThenToTheApplication)
     window->toggleEditMode();
     EXPECT_FALSE(dispatcher.validate(palette));
     QAction *editMode = env.app().mainMenu()->actionForCommand(QStringLiteral("showOrHideTextEditingModeToolbar:"));
+    // The formatting bar moves away first; the command waits for it.
+    EXPECT_TRUE(AppTestEnvironment::waitFor([&] { return !window->isAnimationInProgress(); }));
     EXPECT_TRUE(dispatcher.validate(editMode));
     EXPECT_EQ(editMode->text(), platform::localized(QStringLiteral("ShowTextEditingModeMenuItemTitle")));
 }
