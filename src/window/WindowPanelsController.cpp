@@ -111,17 +111,16 @@ void WindowPanelsController::updateTagEditingPanelAnimate(bool animate)
     if (!document || !panel)
         return;
     const bool wanted = shouldTagsPanelBeVisible() && document->isEditing();
-    const bool shown = panel->isVisible() && panel->maximumWidth() > 0;
+    // The panel's own state, not its window's: before the window first shows, a
+    // panel that is there must count as shown so that reading mode takes it away.
+    const bool shown = !panel->isHidden() && panel->maximumWidth() > 0;
     const bool busy = m_window.readingController()->isPlaying();
-    if (wanted && !shown) {
+    if (wanted && !shown)
         move(panel, Width, naturalWidth(panel), true, animate);
-        if (!busy)
-            panel->setEnabled(true);
-    } else if (!wanted && shown) {
+    else if (!wanted && shown)
         move(panel, Width, 0, false, animate);
-        if (!busy)
-            panel->setEnabled(false);
-    }
+    if (!busy)
+        panel->setEnabled(wanted);
 }
 
 void WindowPanelsController::updateTagsUIAnimated()

@@ -170,6 +170,26 @@ TEST_F(EditTagsPanelTest, ANewPanelSitsBesideTheTextWithTheCustomAndBuiltInGroup
     EXPECT_TRUE(panel->view()->isVisible()) << "a new document is in edit mode";
 }
 
+TEST_F(EditTagsPanelTest, ThePanelLeavesForReadingAndComesBackEnabledForEditing)
+{
+    // Reading and editing twice over: each time the panel ends up taken away and
+    // disabled, then shown and enabled.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        window->toggleEditMode();
+        ASSERT_TRUE(AppTestEnvironment::waitFor([&] { return !window->isAnimationInProgress(); }));
+        EXPECT_FALSE(document->isEditing());
+        EXPECT_FALSE(panel->view()->isEnabled());
+        EXPECT_TRUE(panel->view()->isHidden() || panel->view()->maximumWidth() == 0);
+        window->toggleEditMode();
+        ASSERT_TRUE(AppTestEnvironment::waitFor([&] { return !window->isAnimationInProgress(); }));
+        EXPECT_TRUE(document->isEditing());
+        EXPECT_TRUE(panel->view()->isEnabled());
+        EXPECT_TRUE(panel->view()->isVisible());
+        EXPECT_GT(panel->view()->maximumWidth(), 0);
+    }
+}
+
 TEST_F(EditTagsPanelTest, AClickOnAnEntryInsertsItsTagAtTheCaretOrAroundTheSelection)
 {
     outline->expand(group(TagsGroupIndexTypeVoice));
