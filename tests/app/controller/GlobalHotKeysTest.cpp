@@ -10,6 +10,7 @@
 #include "platform/appkit/KeyCodeTable.h"
 #include "platform/desktop/FakeHotKeys.h"
 #include "platform/foundation/Localization.h"
+#include "window/DocumentEditingTextView.h"
 #include "window/MainWindowController.h"
 
 #include <QAction>
@@ -166,6 +167,7 @@ TEST_F(GlobalHotKeysTest, APressReachesTheFrontMostDocumentWindowEvenWithAnother
     MainWindowController *firstWindow = AppTestEnvironment::controllerOf(*first);
     MainWindowController *secondWindow = AppTestEnvironment::controllerOf(*second);
     for (MainWindowController *window : {secondWindow, firstWindow}) {
+        window->textView()->setSelectedRange(platform::Range{0, 0});
         window->window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
     }
@@ -175,10 +177,11 @@ TEST_F(GlobalHotKeysTest, APressReachesTheFrontMostDocumentWindowEvenWithAnother
 
     EXPECT_EQ(handler().hotKeyEventHandler({0x41424344, 1}), HotKeys::NotHandledError) << "another signature";
     EXPECT_TRUE(fake->press(35, CommandOption));
-    EXPECT_TRUE(firstWindow->isPlaying()) << "the window last in front reads";
+    EXPECT_TRUE(AppTestEnvironment::waitFor([&] { return firstWindow->isPlaying(); }))
+        << "the window last in front reads";
     EXPECT_FALSE(secondWindow->isPlaying());
     EXPECT_EQ(handler().hotKeyEventHandler({HotKeyHandler::Signature, 1}), HotKeys::NoError);
-    EXPECT_FALSE(firstWindow->isPlaying()) << "the second press stops";
+    EXPECT_TRUE(AppTestEnvironment::waitFor([&] { return !firstWindow->isPlaying(); })) << "the second press stops";
 }
 
 TEST_F(GlobalHotKeysTest, ARefusedShortcutStillShowsInTheMenuAndThePreferencesSayWhy)
