@@ -37,6 +37,10 @@ struct PreferencesServices {
         editPronunciations;
     /// Opens the contact-support form; empty: the alerts offer no such button.
     std::function<void()> showContactSupport;
+    /// Why the global shortcut of a command ("Command" of its entry) does not work
+    /// (the desktop has none, another program holds it); empty when it works.
+    /// Empty function: the shortcuts tab shows no such note.
+    std::function<QString(const QString &command)> hotKeyAvailabilityMessage;
     /// Opens a help anchor of a help book; empty: the help buttons are hidden.
     std::function<void(const QString &book, const QString &anchor)> showHelp;
 

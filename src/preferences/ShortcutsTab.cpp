@@ -9,6 +9,7 @@
 #include "platform/appkit/KeyCodeTable.h"
 #include "platform/appkit/ShortcutRecorder.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -81,6 +83,49 @@ ShortcutsTab::ShortcutsTab(const PreferencesServices &services, std::function<vo
                 }
                 selectionDidChange();
             });
+    // The program registers a changed shortcut when it hears of the change: the
+    // rows learn whether it worked afterwards.
+    auto refreshAvailability = [this](const platform::Notification &) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (int row = 0; row < m_table->rowCount(); ++row)
+                    updateAvailability(row);
+            },
+            Qt::QueuedConnection);
+    };
+    platform::NotificationCenter &center = m_services.settings->notificationCenter();
+    center.addObserver(this, SettingsController::HotKeyDidChangeNotification, m_services.settings,
+                       refreshAvailability);
+    center.addObserver(this, SettingsController::HotKeysDidRevertToDefaultsNotification, m_services.settings,
+                       refreshAvailability);
+}
+
+ShortcutsTab::~ShortcutsTab()
+{
+    m_services.settings->notificationCenter().removeObserver(this);
+}
+
+void ShortcutsTab::updateAvailability(int row)
+{
+    QTableWidgetItem *item = m_table->item(row, FunctionColumn);
+    if (!item)
+        return;
+    const QString command = entryAtRow(row).value(SettingsController::HotKeyCommandKey).toString();
+    const QString message =
+        m_services.hotKeyAvailabilityMessage ? m_services.hotKeyAvailabilityMessage(command) : QString();
+    item->setData(Qt::UserRole, message);
+    item->setText(message.isEmpty() ? localized(command) : localized(command) + QStringLiteral(" — ") + message);
+    item->setToolTip(message);
+    item->setIcon(message.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    if (HotKeyTableHotKeyCellView *cell = hotKeyCell(row))
+        cell->setToolTip(message);
+}
+
+QString ShortcutsTab::availabilityMessage(int row) const
+{
+    const QTableWidgetItem *item = m_table->item(row, FunctionColumn);
+    return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
 QVariantList ShortcutsTab::storedEntries() const
@@ -174,6 +219,7 @@ void ShortcutsTab::reloadRow(int row)
     recorder->setDelegate(this);
     cell->updateVisibility();
     m_table->item(row, FunctionColumn)->setText(localized(entry.value(SettingsController::HotKeyCommandKey).toString()));
+    updateAvailability(row);
 }
 
 void ShortcutsTab::changeActiveStateInHotkeyViewAction(int row)

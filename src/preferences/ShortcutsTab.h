@@ -9,6 +9,9 @@
 // tell it their changes. Delete or Forward Delete while recording restores the
 // row's default shortcut. Programmatic starts and ends of recording are made
 // with the control's delegate detached, so that only the user's actions count.
+//
+// A row whose shortcut the desktop refused (no global shortcuts on Wayland, or
+// another program holds the combination) says so beside its command.
 #include "platform/appkit/ShortcutRecorderDelegate.h"
 
 #include <QVariantMap>
@@ -41,6 +44,8 @@ public:
     ShortcutsTab(const PreferencesServices &services, std::function<void()> refreshShownTab,
                  QWidget *parent = nullptr);
 
+    ~ShortcutsTab() override;
+
     QTableWidget *hotKeysTableView() const { return m_table; }
     QPushButton *restoreDefaultsButton() const { return m_restoreDefaults; }
     HotKeyTableActiveCellView *activeCell(int row) const;
@@ -53,6 +58,11 @@ public:
     void updateHotKeysTabView();
     /// Shows the stored entry of a row again in its three columns.
     void reloadRow(int row);
+    /// Marks the row's command with a warning and the reason when its shortcut
+    /// does not work (hotKeyAvailabilityMessage); clears the mark otherwise.
+    void updateAvailability(int row);
+    /// The note of a row shown by updateAvailability; empty when none.
+    QString availabilityMessage(int row) const;
     /// The Active box of a row was clicked.
     void changeActiveStateInHotkeyViewAction(int row);
     /// Asks for confirmation in a sheet, then restores every shortcut.

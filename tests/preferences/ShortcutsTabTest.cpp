@@ -202,3 +202,28 @@ TEST_F(ShortcutsTabTest, ARowWithoutShortcutShowsThePlaceholderOrTheAddButton)
 }
 
 } // namespace
+
+TEST_F(ShortcutsTabTest, ARowWhoseShortcutTheDesktopRefusedSaysItIsNotAvailable)
+{
+    // The program answers for the second command only, as after a refused grab.
+    const QString refused = stored(1).value(SettingsController::HotKeyCommandKey).toString();
+    const QString reason = QStringLiteral("Not available: another program uses this shortcut.");
+    env.services.hotKeyAvailabilityMessage = [&](const QString &command) {
+        return command == refused ? reason : QString();
+    };
+    tab->updateHotKeysTabView();
+    EXPECT_EQ(tab->availabilityMessage(1), reason);
+    EXPECT_TRUE(tab->hotKeysTableView()->item(1, ShortcutsTab::FunctionColumn)->text().contains(reason));
+    EXPECT_FALSE(tab->hotKeysTableView()->item(1, ShortcutsTab::FunctionColumn)->icon().isNull());
+    EXPECT_TRUE(tab->availabilityMessage(0).isEmpty());
+    EXPECT_TRUE(tab->hotKeysTableView()->item(0, ShortcutsTab::FunctionColumn)->icon().isNull());
+
+    // A change of the entry is answered again once the program has applied it.
+    env.services.hotKeyAvailabilityMessage = [](const QString &) { return QString(); };
+    QVariantMap entry = stored(1);
+    entry.insert(SettingsController::HotKeyActiveKey, true);
+    env.settings().setHotKey(entry);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->availabilityMessage(1).isEmpty(); }, 2000));
+    EXPECT_FALSE(tab->hotKeysTableView()->item(1, ShortcutsTab::FunctionColumn)->text().contains(reason));
+    env.services.hotKeyAvailabilityMessage = nullptr;
+}

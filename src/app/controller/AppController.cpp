@@ -1,5 +1,6 @@
 #include "AppController.h"
 
+#include "HotKeyHandler.h"
 #include "MainMenu.h"
 
 #include "app/InstallationSettings.h"
@@ -11,6 +12,7 @@
 #include "mrb/view/MRBRSSArticlesViewController.h"
 #include "platform/appkit/CommandDispatcher.h"
 #include "platform/appkit/DocumentCoordinator.h"
+#include "platform/appkit/KeyCodeTable.h"
 #include "platform/appkit/MenuCommands.h"
 #include "platform/appkit/WindowController.h"
 #include "platform/documents/DocumentTypeIds.h"
@@ -18,6 +20,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/desktop/HotKeys.h"
 #include "platform/network/HttpClient.h"
 #include "speech/AudioExportManager.h"
 #include "speech/PronunciationsManager.h"
@@ -30,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStandardPaths>
@@ -91,6 +95,7 @@ AppController::AppController(Services services, QObject *parent) : QObject(paren
 AppController::~AppController()
 {
     center().removeObserver(this);
+    m_hotKeyHandler.reset();
     delete m_articlesWindow.data();
     delete m_preferencesWindow.data();
     delete m_aboutWindow.data();
@@ -277,19 +282,12 @@ void AppController::applicationWillFinishLaunching()
 void AppController::applicationDidFinishLaunching()
 {
     insertMenuItemsForTagsEditingIfNeeded();
-    if (m_hooks.updateHotKeys)
-        m_hooks.updateHotKeys();
+    updateHotKeys();
     SettingsController *settings = settingsController();
     center().addObserver(this, SettingsController::HotKeyDidChangeNotification, settings,
-                         [this](const platform::Notification &notification) {
-                             if (m_hooks.applyHotKey)
-                                 m_hooks.applyHotKey(notification.userInfo);
-                         });
+                         [this](const platform::Notification &notification) { applyHotKey(notification.userInfo); });
     center().addObserver(this, SettingsController::HotKeysDidRevertToDefaultsNotification, settings,
-                         [this](const platform::Notification &) {
-                             if (m_hooks.resetAllHotKeys)
-                                 m_hooks.resetAllHotKeys();
-                         });
+                         [this](const platform::Notification &) { resetAllHotKeys(); });
     showFirstLaunchHelpDocumentIfNeeded();
     if (settings->tagsFindReplacePalleteVisible())
         performCommand(QStringLiteral("showInsertAndReplaceTagsWindow:"), this);
@@ -358,8 +356,9 @@ void AppController::launch(const QStringList &paths)
         if (!guard)
             return;
         // Nothing to show (no file given, or none could be opened): an untitled
-        // document, over which the errors appear.
-        if (guard->m_documentController->documents().empty())
+        // document, over which the errors appear. A start by the Services entry
+        // shows the selection reader instead.
+        if (guard->m_documentController->documents().empty() && !guard->m_launchedAsServiceItem)
             guard->m_documentCoordinator->newDocument();
         emit guard->launchFinished();
     });
@@ -512,6 +511,134 @@ bool AppController::validateUserInterfaceItem(QAction *item)
 void AppController::performCommand(const QString &command, QObject *sender)
 {
     m_commands.perform(command, sender);
+}
+
+// ---- Global shortcuts
+
+HotKeyHandler *AppController::globalHotKeysHandler()
+{
+    if (!m_hotKeyHandler)
+        m_hotKeyHandler = std::make_unique<HotKeyHandler>(m_services.makeHotKeys ? m_services.makeHotKeys() : nullptr);
+    return m_hotKeyHandler.get();
+}
+
+void AppController::updateHotKeys()
+{
+    const QVariantList entries = settingsController()->hotKeys().value_or(QVariantList());
+    for (qsizetype index = 0; index < entries.size(); ++index)
+        applyHotKeyByDictionary(entries[index].toMap(), quint32(index + 1));
+}
+
+void AppController::applyHotKey(const QVariantMap &entry)
+{
+    const QVariant command = entry.value(SettingsController::HotKeyCommandKey);
+    const QVariantList entries = settingsController()->hotKeys().value_or(QVariantList());
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        if (entries[index].toMap().value(SettingsController::HotKeyCommandKey) == command) {
+            applyHotKeyByDictionary(entry, quint32(index + 1));
+            return;
+        }
+    }
+}
+
+void AppController::resetAllHotKeys()
+{
+    updateHotKeys();
+}
+
+void AppController::applyHotKeyByDictionary(const QVariantMap &entry, quint32 hotKeyID)
+{
+    // The command and the menu item that shows the shortcut.
+    QAction *item = nullptr;
+    if (entry.contains(SettingsController::HotKeyMenuItemTagKey)) {
+        const int tag = entry.value(SettingsController::HotKeyMenuItemTagKey).toInt();
+        for (QMenu *menu : mainMenu()->menus()) {
+            if ((item = platform::MenuCommands::actionWithTag(menu, tag)))
+                break;
+        }
+    }
+    QString action = item ? platform::MenuCommands::command(item) : QString();
+    if (action.isEmpty())
+        action = entry.value(SettingsController::HotKeyActionSelectorKey).toString();
+
+    // A malformed shortcut is none.
+    int keyCode = platform::KeyCodeTable::NoKeyCode;
+    quint64 flags = 0;
+    const QVariant shortcut = entry.value(SettingsController::HotKeyShortcutKey);
+    if (shortcut.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = shortcut.toMap();
+        const QVariant code = map.value(SettingsController::HotKeyKeyCodeKey);
+        const QVariant modifiers = map.value(SettingsController::HotKeyModifierFlagsKey);
+        bool codeIsNumber = false;
+        bool flagsAreNumber = false;
+        const qlonglong codeValue = code.toLongLong(&codeIsNumber);
+        const qulonglong flagsValue = modifiers.toULongLong(&flagsAreNumber);
+        const auto isNumber = [](const QVariant &value) {
+            return value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray;
+        };
+        if (codeIsNumber && flagsAreNumber && isNumber(code) && isNumber(modifiers) && codeValue >= 0 &&
+            codeValue <= 0xFFFF) {
+            keyCode = int(codeValue);
+            flags = flagsValue;
+        }
+    }
+
+    HotKeyHandler *handler = globalHotKeysHandler();
+    handler->removeHotKeyForHotKeyID(hotKeyID);
+    m_hotKeyStatus.remove(hotKeyID);
+    const bool active = entry.value(SettingsController::HotKeyActiveKey).toBool();
+    if (keyCode == platform::KeyCodeTable::NoKeyCode || flags == 0 || action.isEmpty() || !active) {
+        if (item)
+            item->setShortcut(QKeySequence());
+        return;
+    }
+    const int status = handler->addHotKeyCode(quint32(keyCode), platform::HotKeys::modifiersFromFlags(flags), hotKeyID,
+                                              0, nullptr, action);
+    m_hotKeyStatus.insert(hotKeyID, status);
+    if (status != platform::HotKeys::NoError)
+        OV_LOG(QStringLiteral("The global shortcut %1 is not available (status %2).").arg(hotKeyID).arg(status));
+    // The menu shows the shortcut even when the desktop refused it.
+    if (item)
+        item->setShortcut(platform::KeyCodeTable::keySequence(keyCode, flags));
+}
+
+QString AppController::hotKeyAvailabilityMessage(const QString &command) const
+{
+    if (!m_settingsController)
+        return {};
+    const QVariantList entries = m_settingsController->hotKeys().value_or(QVariantList());
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        if (entries[index].toMap().value(SettingsController::HotKeyCommandKey).toString() != command)
+            continue;
+        switch (m_hotKeyStatus.value(quint32(index + 1), platform::HotKeys::NoError)) {
+        case platform::HotKeys::NoError:
+            return {};
+        case platform::HotKeys::UnsupportedError:
+            return localized(QStringLiteral("HotKeyUnsupportedByDesktop"));
+        case platform::HotKeys::ExistsError:
+            return localized(QStringLiteral("HotKeyHeldByAnotherProgram"));
+        default:
+            return localized(QStringLiteral("HotKeyCannotBeRegistered"));
+        }
+    }
+    return {};
+}
+
+// ---- Services entry
+
+void AppController::speakSelectedTextService(const QString &text)
+{
+    if (text.isNull())
+        return;
+    if (m_hooks.displayAndReadAloudText)
+        m_hooks.displayAndReadAloudText(text);
+    // The first call of a process the service started leaves the front as it is.
+    if (m_launchedAsServiceItem && !m_reactivatePreviousApp) {
+        m_reactivatePreviousApp = true;
+        return;
+    }
+    if (m_hooks.reactivatePreviousApplication)
+        m_hooks.reactivatePreviousApplication();
 }
 
 // ---- Windows

@@ -6,9 +6,9 @@
 // each manager and window on first use. Every other component reaches it through
 // AppController::appController().
 //
-// Managers that later parts of the program provide (the support client, the insert-and-replace-tags palette, global hot keys, the preferences
-// window) are reached through the getters and hooks below, which answer "none"
-// until those parts are built in.
+// Managers that later parts of the program provide (audio export, the support
+// client, the insert-and-replace-tags palette, the preferences window, the
+// selection reader) are reached through the getters and hooks below.
 //
 // Main thread only.
 #include "AppControllerHooks.h"
@@ -17,6 +17,7 @@
 #include "speech/SpeechController.h"
 
 #include <QObject>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
@@ -33,6 +34,7 @@ namespace platform {
 class CommandDispatcher;
 class DesktopNotifications;
 class DocumentCoordinator;
+class HotKeys;
 class NotificationCenter;
 class SpeechSynthesizer;
 class UserDefaults;
@@ -63,6 +65,8 @@ struct AppControllerServices {
     QString savedVersionsFolder;
     /// The news cache folder; empty: "RSSData" in the user's data folder.
     QString newsCacheFolder;
+    /// Makes the desktop's hot-key service; null: the real one (X11 key grabs).
+    std::function<std::unique_ptr<platform::HotKeys>()> makeHotKeys;
     /// Where the first-launch help document is read from.
     QString helpDocumentPath = QStringLiteral(":/data/getHelp.orvane");
     /// Where audio exports make their temporary folders; empty: the user's private temporary folder.
@@ -141,7 +145,10 @@ public:
     /// palette was open) and kept.
     FindReplaceManager *findReplaceManager();
     FindReplaceManager *existingFindReplaceManager() const { return m_findReplaceManager.get(); }
-    HotKeyHandler *globalHotKeysHandler() { return nullptr; }
+    /// The global shortcuts' handler, made on first use.
+    HotKeyHandler *globalHotKeysHandler();
+    /// The handler when it exists; never creates it.
+    HotKeyHandler *existingGlobalHotKeysHandler() const { return m_hotKeyHandler.get(); }
     /// The news manager: made on first use over the news servers of the
     /// installation, with its cache in the user's data folder ("RSSData"); it
     /// starts an update when today's has not run.
@@ -177,7 +184,29 @@ public:
     /// Setting value 1 is sentence highlighting; every other value is word.
     static TextHighlightMode speechTextHighlightModeForTextHighlightType(quint32 type);
 
-    // ---- Services state (the Services entry of a later part sets these)
+    // ---- Global shortcuts
+
+    /// Applies every shortcut entry of the settings, in order, under its index + 1.
+    void updateHotKeys();
+    /// A changed entry: applied under the number of the first stored entry with
+    /// its "Command"; nothing when none has it.
+    void applyHotKey(const QVariantMap &entry);
+    /// After a revert to the defaults: every entry again.
+    void resetAllHotKeys();
+    /// Registers (or removes) the shortcut of one entry under `hotKeyID` and
+    /// mirrors it as the key equivalent of its main-menu item.
+    void applyHotKeyByDictionary(const QVariantMap &entry, quint32 hotKeyID);
+    /// Why the shortcut of the entry with `command` does not work (the desktop
+    /// has no global shortcuts, another program holds it); empty when it works
+    /// or is not asked for.
+    QString hotKeyAvailabilityMessage(const QString &command) const;
+
+    // ---- Services entry (text from another program, see SessionBus)
+
+    /// Hands `text` (selected in another program) to the selection reader, then
+    /// gives the front back to the program that had it, except on the first call
+    /// of a process the service itself started. A null text does nothing.
+    void speakSelectedTextService(const QString &text);
 
     bool isLaunchedAsServiceItem() const { return m_launchedAsServiceItem; }
     void setLaunchedAsServiceItem(bool launched) { m_launchedAsServiceItem = launched; }
@@ -211,6 +240,9 @@ private:
     platform::CommandDispatcher *m_dispatcher = nullptr;
     std::unique_ptr<MRBRSSAggregatorManager> m_rssAggregatorManager;
     std::unique_ptr<FindReplaceManager> m_findReplaceManager;
+    std::unique_ptr<HotKeyHandler> m_hotKeyHandler;
+    /// The status of the last registration of each shortcut number.
+    QHash<quint32, int> m_hotKeyStatus;
     QPointer<QWidget> m_articlesWindow;
     QPointer<QWidget> m_articlesViewController;
     QPointer<QWidget> m_preferencesWindow;

@@ -1,7 +1,7 @@
 #pragma once
 // The places where parts of the program that come later plug into AppController:
 // the preferences window, the About, contact-support and diagnostics windows, the
-// insert-and-replace-tags palette and the global shortcuts. Each part sets its hook at start-up; an empty hook makes the
+// insert-and-replace-tags palette and the selection reader. Each part sets its hook at start-up; an empty hook makes the
 // command show an empty window (windows) or do nothing (the rest).
 #include <QString>
 #include <QVariantMap>
@@ -29,11 +29,11 @@ struct AppControllerHooks {
     /// Shows the insert-and-replace-tags palette.
     std::function<void(QObject *sender)> showInsertAndReplaceTagsWindow;
 
-    /// Registers every active global shortcut of the settings; applies one changed
-    /// entry; applies them all again after a revert to the defaults.
-    std::function<void()> updateHotKeys;
-    std::function<void(const QVariantMap &entry)> applyHotKey;
-    std::function<void()> resetAllHotKeys;
+    /// Shows text from another program in the selection reader and reads it.
+    std::function<void(const QString &text)> displayAndReadAloudText;
+    /// Gives the front back to the program that was in front before a Services
+    /// call; empty where the desktop lets no program do that.
+    std::function<void()> reactivatePreviousApplication;
 };
 
 } // namespace orvane

@@ -2,7 +2,10 @@
 // program, or starts the application with them.
 #include "app/controller/AppController.h"
 #include "app/controller/InstanceChannel.h"
+#include "app/selectionreader/ScriptableApplication.h"
+#include "app/selectionreader/SelectionReaderManager.h"
 #include "findreplace/palette/FindReplaceWindowController.h"
+#include "platform/desktop/SessionBus.h"
 #include "platform/foundation/Localization.h"
 #include "preferences/EditPronunciationsWindowController.h"
 #include "preferences/SettingsWindowController.h"
@@ -35,6 +38,9 @@ void installWindowsOfOtherParts(orvane::AppController &controller, orvane::Suppo
             orvane::PreferencesServices services;
             services.settings = controller.settingsController();
             services.voices = controller.voicesManager();
+            services.hotKeyAvailabilityMessage = [&controller](const QString &command) {
+                return controller.hotKeyAvailabilityMessage(command);
+            };
             services.showContactSupport = [&controller] {
                 controller.performCommand(QStringLiteral("showContactSupport:"), &controller);
             };
@@ -53,6 +59,10 @@ void installWindowsOfOtherParts(orvane::AppController &controller, orvane::Suppo
     hooks.showPreferences = [preferences](QObject *) { preferences()->showWindow(); };
     hooks.preferencesWindow = [preferences]() -> QWidget * { return preferences()->window(); };
     hooks.preferencesWindowIdentifier = SettingsWindowController::windowNibName();
+    // Text from other programs goes to the selection reader.
+    hooks.displayAndReadAloudText = [](const QString &text) {
+        orvane::SelectionReaderManager::sharedManager()->displayAndReadAloudText(text);
+    };
     orvane::FindReplaceWindowController::install(controller);
     // A click on a tag opens the popover editor of its class.
     orvane::TagEditingViewController::setFactory(&orvane::TagEditorFactory::make);
@@ -84,8 +94,10 @@ int main(int argc, char **argv)
     // Tags draw their badges through the images manager from here on.
     orvane::ControlTagImagesManager::installAsTagImagesProvider();
 
-    // Every argument Qt did not take is a file to open.
-    const QStringList files = QApplication::arguments().mid(1);
+    // Every argument Qt did not take is a file to open, but the mark of a start
+    // by orvane-read-selection (the Services entry).
+    QStringList files = QApplication::arguments().mid(1);
+    const bool launchedAsService = files.removeAll(QStringLiteral("--launched-as-service")) > 0;
     const QString socket = orvane::InstanceChannel::defaultSocketPath();
     if (orvane::InstanceChannel::handOver(socket, files))
         return 0;
@@ -96,6 +108,17 @@ int main(int argc, char **argv)
     orvane::SupportWindows support(controller.settingsController());
     orvane::MainWindowController::install();
     installWindowsOfOtherParts(controller, support);
+    controller.setLaunchedAsServiceItem(launchedAsService);
+    // Other programs of this user hand text in over the session bus.
+    orvane::platform::SessionBus sessionBus;
+    QObject::connect(&sessionBus, &orvane::platform::SessionBus::speakSelectedTextRequested, &controller,
+                     &orvane::AppController::speakSelectedTextService);
+    QObject::connect(&sessionBus, &orvane::platform::SessionBus::makeUntitledDocumentRequested, &controller,
+                     [](const QString &text) {
+                         orvane::ScriptableApplication::handleMakeUntitledDocumentWithTextScriptCommand(
+                             {{orvane::ScriptableApplication::TextContentKey, text}});
+                     });
+    sessionBus.registerOnBus();
     QObject::connect(&channel, &orvane::InstanceChannel::openRequested, &controller,
                      &orvane::AppController::applicationShouldHandleReopen);
     controller.launch(files);
