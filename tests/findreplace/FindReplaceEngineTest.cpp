@@ -273,7 +273,8 @@ TEST_F(ReplaceAllTest, ReplacesEveryMatchWithFreshTagsInOneChange)
     };
     for (const ReplaceCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto [text, find, replacement] = c.make();
+        const auto [text, find, replacementText] = c.make();
+        const AttributedString &replacement = replacementText; // lambdas cannot capture a structured binding
         const uint64_t expectedCount = FindReplaceManager::tagsMatchedRangesInAttributedString(text, find).size();
         log = {};
         EXPECT_EQ(replace(text, find, replacement), expectedCount);
