@@ -2,6 +2,8 @@
 
 #include "window/SystemFontCatalog.h"
 
+#include <cstdlib>
+
 namespace orvane {
 
 using platform::FontDescriptor;
@@ -9,6 +11,41 @@ using platform::FontDescriptor;
 namespace {
 
 FontCatalog *g_shared = nullptr;
+
+/// Of the members with `traits`, the plain one nearest `weight`: families list
+/// their condensed, light or expanded faces beside the regular one, in any order.
+const FontCatalog::Member *bestMember(const std::vector<FontCatalog::Member> &members, uint32_t traits, int weight)
+{
+    const FontCatalog::Member *best = nullptr;
+    int bestScore = 0;
+    for (const FontCatalog::Member &member : members) {
+        if (member.traits != traits)
+            continue;
+        static const char *const widths[] = {"Condensed", "Narrow", "Expanded", "Extended", "Wide", "Compressed"};
+        int score = std::abs(member.weight - weight);
+        for (const char *width : widths) {
+            if (member.styleName.contains(QLatin1String(width), Qt::CaseInsensitive))
+                score += 10000;
+        }
+        if (!best || score < bestScore) {
+            best = &member;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+int plainWeight(uint32_t traits) { return (traits & FontDescriptor::Bold) ? 700 : FontDescriptor::NormalWeight; }
+
+FontDescriptor withMember(const FontDescriptor &font, const QString &family, const FontCatalog::Member &member)
+{
+    FontDescriptor converted = font;
+    converted.setFamily(family);
+    converted.setFace(member.styleName);
+    converted.setTraits(member.traits);
+    converted.setWeight(member.weight);
+    return converted;
+}
 
 } // namespace
 
@@ -39,10 +76,8 @@ std::optional<FontCatalog::Member> FontCatalog::memberOfFont(const FontDescripto
         }
     }
     const uint32_t traits = font.traits() & (FontDescriptor::Bold | FontDescriptor::Italic);
-    for (const Member &member : members) {
-        if (member.traits == traits)
-            return member;
-    }
+    if (const Member *member = bestMember(members, traits, font.weight()))
+        return *member;
     return std::nullopt;
 }
 
@@ -67,16 +102,9 @@ std::optional<FontDescriptor> FontCatalog::withTraits(const FontDescriptor &font
         converted.setItalic(traits & FontDescriptor::Italic);
         return converted;
     }
-    for (const Member &member : availableMembersOfFontFamily(family)) {
-        if (member.traits != traits)
-            continue;
-        FontDescriptor converted = font;
-        converted.setFamily(family);
-        converted.setFace(member.styleName);
-        converted.setTraits(member.traits);
-        converted.setWeight(member.weight);
-        return converted;
-    }
+    const std::vector<Member> members = availableMembersOfFontFamily(family);
+    if (const Member *member = bestMember(members, traits, plainWeight(traits)))
+        return withMember(font, family, *member);
     return std::nullopt;
 }
 
@@ -101,12 +129,7 @@ std::optional<FontDescriptor> FontCatalog::convertFontToFace(const FontDescripto
         for (const Member &member : availableMembersOfFontFamily(family)) {
             if (member.postScriptName != postScriptName)
                 continue;
-            FontDescriptor converted = font;
-            converted.setFamily(family);
-            converted.setFace(member.styleName);
-            converted.setTraits(member.traits);
-            converted.setWeight(member.weight);
-            return converted;
+            return withMember(font, family, member);
         }
     }
     return std::nullopt;

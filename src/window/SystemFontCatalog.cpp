@@ -29,7 +29,8 @@ std::vector<FontCatalog::Member> SystemFontCatalog::availableMembersOfFontFamily
         member.weight = QFontDatabase::weight(family, style);
         if (member.weight >= 600)
             member.traits |= platform::FontDescriptor::Bold;
-        if (QFontDatabase::italic(family, style))
+        // The database calls only italic faces italic; an oblique face slants too.
+        if (QFontDatabase::italic(family, style) || style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive))
             member.traits |= platform::FontDescriptor::Italic;
         members.push_back(member);
     }

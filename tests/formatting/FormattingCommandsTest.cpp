@@ -263,3 +263,58 @@ TEST_F(FormattingCommandsTest, TheCaretReportsTheColourOfTheTextBeforeItsTags)
 
 } // namespace
 } // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+// A family whose faces come in the order a font database may list them: widths
+// and light weights before the regular face.
+class WideFamilyCatalog : public FontCatalog {
+public:
+    QStringList families() const override { return {QStringLiteral("Wide")}; }
+    std::vector<Member> availableMembersOfFontFamily(const QString &) const override
+    {
+        const auto face = [](const char *style, int weight, uint32_t traits) {
+            Member m;
+            m.styleName = QString::fromLatin1(style);
+            m.postScriptName = QStringLiteral("Wide-") + QString(m.styleName).remove(QLatin1Char(' '));
+            m.weight = weight;
+            m.traits = traits;
+            return m;
+        };
+        return {face("Condensed", 400, 0),       face("ExtraLight", 200, 0), face("Book", 400, 0),
+                face("Condensed Bold", 700, 2), face("Bold", 700, 2),       face("Oblique", 400, 1)};
+    }
+    QStringList familyAliases() const override { return {}; }
+    QString defaultFamily() const override { return QStringLiteral("Wide"); }
+};
+
+TEST(FontCatalogTest, TraitsPickThePlainFaceOfTheirWeightWhateverTheOrderOfTheFaces)
+{
+    const WideFamilyCatalog catalog;
+    struct Case {
+        const char *name;
+        uint32_t traits;
+        const char *face;
+    } const cases[] = {
+        {"regular", 0, "Book"},
+        {"bold", FontDescriptor::Bold, "Bold"},
+        {"italic", FontDescriptor::Italic, "Oblique"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FontDescriptor font;
+        font.setFamily(QStringLiteral("Other"));
+        font.setTraits(c.traits);
+        const std::optional<FontDescriptor> converted = catalog.convertFontToFamily(font, QStringLiteral("Wide"));
+        ASSERT_TRUE(converted);
+        EXPECT_EQ(converted->face(), QString::fromLatin1(c.face));
+        // A font that names no face shows the same face in the bar.
+        FontDescriptor unnamed = *converted;
+        unnamed.setFace(QString());
+        EXPECT_EQ(catalog.faceNameOfFont(unnamed), QString::fromLatin1(c.face));
+    }
+}
+
+} // namespace
+} // namespace orvane::test
