@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QPair>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
 
