@@ -12,6 +12,7 @@
 #include "tags/CustomTagTemplate.h"
 #include "tags/TextArchiver.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace orvane {
@@ -79,44 +80,98 @@ TagValuesDictionary DocumentPackageWriter::tagValuesForPackage(const AttributedS
     return boxes;
 }
 
-std::optional<FileWrapperMap> DocumentPackageWriter::captureEntries(const Document &document, Error *error)
+namespace {
+
+bool addEntry(FileWrapperMap &entries, const QString &entry, const QByteArray &data, const QString &documentName,
+              Error *error)
+{
+    if (data.isEmpty()) {
+        setError(error, entryError(entry, documentName));
+        return false;
+    }
+    entries[entry] = FileWrapper::regularFileWithContents(data);
+    return true;
+}
+
+/// The text with every attachment replaced by a copy that no later edit reaches:
+/// a tag by its snapshot, any other attachment by a plain one with its contents.
+AttributedString frozenText(const AttributedString &text)
+{
+    AttributedString frozen = text;
+    QHash<const platform::TextAttachment *, std::shared_ptr<platform::TextAttachment>> copies;
+    text.enumerateAttribute(platform::AttributeName::Attachment, Range{0, text.length()},
+                            AttributedString::LongestEffectiveRangeNotRequired,
+                            [&](const platform::AttributeValue &value, Range range, bool &) {
+                                const auto attachment = value.attachment();
+                                if (!attachment)
+                                    return;
+                                std::shared_ptr<platform::TextAttachment> &copy = copies[attachment.get()];
+                                if (!copy) {
+                                    if (const auto tag = std::dynamic_pointer_cast<ControlTag>(attachment)) {
+                                        copy = tag->textArchiveSnapshot();
+                                    } else {
+                                        copy = std::make_shared<platform::TextAttachment>();
+                                        copy->setContents(attachment->contents());
+                                        copy->setFileType(attachment->fileType());
+                                    }
+                                }
+                                frozen.addAttribute(platform::AttributeName::Attachment,
+                                                    platform::AttributeValue(copy), range);
+                            });
+    return frozen;
+}
+
+} // namespace
+
+std::optional<DocumentPackageWriter::Capture> DocumentPackageWriter::capture(const Document &document, Error *error)
 {
     ControlTagClass::registerBuiltInClasses();
     CustomTagTemplate::registerCodingClass();
     platform::TextAttributeCoding::registerClasses();
-    const QString name = document.displayName();
-    FileWrapperMap entries;
-    auto add = [&](const QString &entry, const QByteArray &data) {
-        if (data.isEmpty()) {
-            setError(error, entryError(entry, name));
-            return false;
-        }
-        entries[entry] = FileWrapper::regularFileWithContents(data);
-        return true;
-    };
+    Capture capture;
+    capture.documentName = document.displayName();
 
     const QList<std::shared_ptr<CustomTagTemplate>> templates = document.customTagTemplates();
     if (!templates.isEmpty()) {
         ArchiveValue::Array array;
         for (const auto &tagTemplate : templates)
             array.append(ArchiveValue::fromObject(tagTemplate));
-        if (!add(DocumentPackage::TemplatesEntry, platform::KeyedArchiver::archivedData(ArchiveValue::fromArray(array))))
+        if (!addEntry(capture.entries, DocumentPackage::TemplatesEntry,
+                      platform::KeyedArchiver::archivedData(ArchiveValue::fromArray(array)), capture.documentName,
+                      error))
             return std::nullopt;
     }
 
-    const AttributedString &text = document.textStorage().realStorage();
-    const TagValuesDictionary boxes = tagValuesForPackage(text, templates);
-    if (!boxes.isEmpty() && !add(DocumentPackage::TagInstancesEntry, TextArchiver::archivedTagValues(boxes)))
-        return std::nullopt;
-
-    if (!add(DocumentPackage::TextEntry, TextArchiver::archivedText(text)))
-        return std::nullopt;
-
     const QByteArray settings =
         platform::KeyedArchiver::archivedData(ArchiveValue::fromDictionary(document.settingsDictionary()));
-    if (!add(DocumentPackage::SettingsEntry, settings))
+    if (!addEntry(capture.entries, DocumentPackage::SettingsEntry, settings, capture.documentName, error))
+        return std::nullopt;
+
+    const AttributedString &text = document.textStorage().realStorage();
+    capture.tagValues = tagValuesForPackage(text, templates);
+    capture.text = frozenText(text);
+    return capture;
+}
+
+std::optional<FileWrapperMap> DocumentPackageWriter::archiveEntries(const Capture &capture, Error *error)
+{
+    FileWrapperMap entries = capture.entries;
+    if (!capture.tagValues.isEmpty()
+        && !addEntry(entries, DocumentPackage::TagInstancesEntry, TextArchiver::archivedTagValues(capture.tagValues),
+                     capture.documentName, error))
+        return std::nullopt;
+    if (!addEntry(entries, DocumentPackage::TextEntry, TextArchiver::archivedText(capture.text), capture.documentName,
+                  error))
         return std::nullopt;
     return entries;
+}
+
+std::optional<FileWrapperMap> DocumentPackageWriter::captureEntries(const Document &document, Error *error)
+{
+    const std::optional<Capture> taken = capture(document, error);
+    if (!taken)
+        return std::nullopt;
+    return archiveEntries(*taken, error);
 }
 
 bool DocumentPackageWriter::writePackage(const FileWrapperMap &entries,
@@ -144,11 +199,12 @@ bool DocumentPackageWriter::writePackage(const FileWrapperMap &entries,
     return true;
 }
 
-platform::DocumentBase::Writer DocumentPackageWriter::makeWriter(FileWrapperMap entries,
+platform::DocumentBase::Writer DocumentPackageWriter::makeWriter(Capture capture,
                                                                  DocumentPackage::ApplicationInfo application)
 {
-    return [entries = std::move(entries), application = std::move(application)](const QUrl &url, Error *error) {
-        return writePackage(entries, application, url.toLocalFile(), error);
+    return [capture = std::move(capture), application = std::move(application)](const QUrl &url, Error *error) {
+        const std::optional<FileWrapperMap> entries = archiveEntries(capture, error);
+        return entries && writePackage(*entries, application, url.toLocalFile(), error);
     };
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// Writes a document as its package in two steps: capture (main thread) makes every
-// entry but the metadata from the document's state; the writer made from the
-// capture adds the metadata and writes the archive, on any thread, without
-// touching the document. A capture or write that cannot make every entry fails
-// with an error rather than leave a package that cannot be read back.
+// Writes a document as its package in two steps: capture (main thread) takes what
+// the package needs of the document: the small entries archived at once, the text
+// and the tag values as frozen copies. The writer made from the capture archives
+// the text and the values, adds the metadata and writes the archive, on any
+// thread, without touching the document, so that saving a long text does not
+// hold up the window. A capture or write that cannot make every entry fails with
+// an error rather than leave a package that cannot be read back.
 #include "document/DocumentPackage.h"
 #include "platform/documents/DocumentBase.h"
 #include "platform/foundation/AttributedString.h"
@@ -23,9 +25,23 @@ class DocumentPackageWriter {
 public:
     DocumentPackageWriter() = delete;
 
-    /// The entries taken from `document`: "tagTemplates.plist" (when it has
-    /// templates), "tagInstances.plist" (when its text holds tags), "text.plist" and
-    /// "documentSettings.plist". None, with `error` set, when one of them cannot be made.
+    /// What a package needs of a document, owning nothing the document goes on changing.
+    struct Capture {
+        QString documentName;
+        /// "tagTemplates.plist" (when there are templates) and "documentSettings.plist".
+        platform::FileWrapperMap entries;
+        /// The text, each attachment replaced by a snapshot of what its archive holds.
+        platform::AttributedString text;
+        /// The boxes of tagValuesForPackage.
+        TagValuesDictionary tagValues;
+    };
+
+    /// Takes `document`'s state; none, with `error` set, when a small entry cannot be made.
+    static std::optional<Capture> capture(const Document &document, platform::Error *error);
+    /// The capture's entries with "tagInstances.plist" (when the text holds tags) and
+    /// "text.plist" added; on any thread. None, with `error` set, when one cannot be made.
+    static std::optional<platform::FileWrapperMap> archiveEntries(const Capture &capture, platform::Error *error);
+    /// Both steps at once.
     static std::optional<platform::FileWrapperMap> captureEntries(const Document &document, platform::Error *error);
 
     /// Writes `entries` plus a fresh "contents.plist" as the archive at `path`.
@@ -35,8 +51,7 @@ public:
                              platform::Error *error);
 
     /// A writer over a capture, for asynchronous saves.
-    static platform::DocumentBase::Writer makeWriter(platform::FileWrapperMap entries,
-                                                     DocumentPackage::ApplicationInfo application);
+    static platform::DocumentBase::Writer makeWriter(Capture capture, DocumentPackage::ApplicationInfo application);
 
     /// The boxes written for the text's tags: for each tag id, in text order, a new
     /// box with the first tag's value; a custom tag's "CTPTagTemplate" becomes the

@@ -42,12 +42,12 @@ platform::DocumentBase::Writer Document::prepareWriter(const QString &type, Save
 {
     if (!isPackageType(type))
         return DocumentBase::prepareWriter(type, operation, error);
-    std::optional<platform::FileWrapperMap> entries = DocumentPackageWriter::captureEntries(*this, error);
-    if (!entries)
+    std::optional<DocumentPackageWriter::Capture> capture = DocumentPackageWriter::capture(*this, error);
+    if (!capture)
         return {};
     // Everything the package needs of the document is taken: the user may go on
-    // while the archive is written.
-    return DocumentPackageWriter::makeWriter(std::move(*entries), DocumentPackage::ApplicationInfo::current());
+    // while the text is archived and the package written.
+    return DocumentPackageWriter::makeWriter(std::move(*capture), DocumentPackage::ApplicationInfo::current());
 }
 
 std::optional<QByteArray> Document::dataOfType(const QString &type, Error *error)

@@ -247,13 +247,50 @@ QString ControlTag::className() const { return tagClass().name(); }
 
 QStringList ControlTag::classChain() const { return tagClass().classChain(); }
 
+namespace {
+
+void encodeScopeAndId(platform::KeyedArchiver &coder, ControlTagScope scope, const QString &tagId)
+{
+    coder.encodeInteger(qint64(scope), ControlTag::ScopeTypeKey);
+    coder.encodeString(tagId, ControlTag::TagUUIDStringKey);
+}
+
+/// What the document text archive writes of a tag, taken once.
+class TextArchiveTagSnapshot : public platform::TextAttachment {
+public:
+    TextArchiveTagSnapshot(QString className, QStringList classChain, ControlTagScope scope, QString tagId)
+        : m_className(std::move(className)), m_classChain(std::move(classChain)), m_scope(scope),
+          m_tagId(std::move(tagId))
+    {
+    }
+    QString className() const override { return m_className; }
+    QStringList classChain() const override { return m_classChain; }
+    void encodeWithCoder(platform::KeyedArchiver &coder) const override
+    {
+        encodeScopeAndId(coder, m_scope, m_tagId);
+    }
+    bool initWithCoder(platform::KeyedUnarchiver &) override { return false; }
+
+private:
+    QString m_className;
+    QStringList m_classChain;
+    ControlTagScope m_scope;
+    QString m_tagId;
+};
+
+} // namespace
+
 void ControlTag::encodeWithCoder(platform::KeyedArchiver &coder) const
 {
-    coder.encodeInteger(qint64(m_scope), ScopeTypeKey);
-    coder.encodeString(m_tagId, TagUUIDStringKey);
+    encodeScopeAndId(coder, m_scope, m_tagId);
     // The document text leaves the boxes out: they are written beside it by tag id.
     if (!dynamic_cast<TextArchiver *>(&coder) && m_box)
         coder.encodeObject(std::static_pointer_cast<platform::Coding>(m_box), ValueContainerKey);
+}
+
+std::shared_ptr<platform::TextAttachment> ControlTag::textArchiveSnapshot() const
+{
+    return std::make_shared<TextArchiveTagSnapshot>(className(), classChain(), m_scope, m_tagId);
 }
 
 bool ControlTag::initWithCoder(platform::KeyedUnarchiver &coder)

@@ -144,6 +144,11 @@ public:
     void encodeWithCoder(platform::KeyedArchiver &coder) const override;
     bool initWithCoder(platform::KeyedUnarchiver &coder) override;
 
+    /// A frozen copy of what the document text archive holds of this tag (class,
+    /// scope, tag id), for archiving the text on another thread while this tag
+    /// goes on changing on the main thread.
+    std::shared_ptr<platform::TextAttachment> textArchiveSnapshot() const;
+
 protected:
     /// The undo manager of the bound director, or null.
     platform::UndoManager *undoManager() const;

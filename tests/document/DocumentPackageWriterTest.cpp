@@ -120,6 +120,31 @@ TEST_F(DocumentPackageWriterTest, SameDocumentTwiceDiffersOnlyInCreated)
     }
 }
 
+// The writer runs on a worker while the user goes on editing: what it writes is
+// the document as it was when the save began.
+TEST_F(DocumentPackageWriterTest, WriterWritesTheDocumentAsCaptured)
+{
+    auto document = newDocument();
+    AttributedString text = taggedText();
+    text.append(AttributedString::withAttachment(std::make_shared<platform::TextAttachment>()));
+    document->replaceRealStorageWithAttributedString(text);
+    ASSERT_TRUE(writePackage(*document, path("before.orvane"), Native));
+
+    std::optional<DocumentPackageWriter::Capture> capture = DocumentPackageWriter::capture(*document, nullptr);
+    ASSERT_TRUE(capture.has_value());
+    const auto tags = tagsOf(document->textStorage().realStorage());
+    tags[0]->setControlTagValue(ArchiveValue::fromReal(80.0));
+    tags[2]->setScopeType(ControlTagScopeLocalBegin);
+    tags[2]->setTagId(QStringLiteral("changed"));
+    document->replaceRealStorageWithAttributedString(AttributedString(QStringLiteral("Other text.")));
+
+    const auto writer =
+        DocumentPackageWriter::makeWriter(std::move(*capture), DocumentPackage::ApplicationInfo::current());
+    ASSERT_TRUE(writer(QUrl::fromLocalFile(path("captured.orvane")), nullptr));
+    for (const char *entry : {"text.plist", "tagInstances.plist", "documentSettings.plist"})
+        EXPECT_EQ(entryContents(path("captured.orvane"), entry), entryContents(path("before.orvane"), entry)) << entry;
+}
+
 // ---- Saves that cannot make every entry fail instead of writing a package
 // that cannot be read back.
 
