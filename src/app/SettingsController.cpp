@@ -359,27 +359,47 @@ double SettingsController::defaultVolumeForLanguageCode(const QString &languageC
 void SettingsController::setSpeechAttribute(const QString &languageCode, const QString &entry,
                                             const QVariant &value, const QVariant &notifiedValue)
 {
-    if (languageCode.isEmpty())
-        return;
+    setSpeechAttributes(entry, {{languageCode, value, notifiedValue}});
+}
+
+void SettingsController::setSpeechAttributes(const QString &entry, const std::vector<SpeechAttributeChange> &changes)
+{
     QVariantMap all = toMap(objectForKey(DefaultSpeechAttributesKey));
-    QVariantMap language = toMap(all.value(languageCode));
-    if (value.isValid())
-        language.insert(entry, value);
-    else
-        language.remove(entry);
-    all.insert(languageCode, language);
-    if (!setObject(DefaultSpeechAttributesKey, all))
+    std::vector<const SpeechAttributeChange *> applied;
+    for (const SpeechAttributeChange &change : changes) {
+        if (change.languageCode.isEmpty())
+            continue;
+        QVariantMap language = toMap(all.value(change.languageCode));
+        if (change.value.isValid())
+            language.insert(entry, change.value);
+        else
+            language.remove(entry);
+        all.insert(change.languageCode, language);
+        applied.push_back(&change);
+    }
+    if (applied.empty() || !setObject(DefaultSpeechAttributesKey, all))
         return;
-    QVariantMap userInfo{{LanguageCodeUserInfoKey, languageCode}};
-    if (notifiedValue.isValid())
-        userInfo.insert(entry, notifiedValue);
-    post(DefaultSpeechAttributeDidChangeNotification, userInfo);
+    for (const SpeechAttributeChange *change : applied) {
+        QVariantMap userInfo{{LanguageCodeUserInfoKey, change->languageCode}};
+        if (change->notifiedValue.isValid())
+            userInfo.insert(entry, change->notifiedValue);
+        post(DefaultSpeechAttributeDidChangeNotification, userInfo);
+    }
 }
 
 void SettingsController::setDefaultVoiceID(const OVVoiceIdentifierPtr &voice, const QString &languageCode)
 {
-    setSpeechAttribute(languageCode, DefaultVoiceKey, voice ? QVariant(voice->dictionaryRepresentation()) : QVariant(),
-                       voice ? QVariant::fromValue(voice) : QVariant());
+    setDefaultVoiceIDs({{languageCode, voice}});
+}
+
+void SettingsController::setDefaultVoiceIDs(const std::vector<std::pair<QString, OVVoiceIdentifierPtr>> &voices)
+{
+    std::vector<SpeechAttributeChange> changes;
+    changes.reserve(voices.size());
+    for (const auto &[code, voice] : voices)
+        changes.push_back({code, voice ? QVariant(voice->dictionaryRepresentation()) : QVariant(),
+                           voice ? QVariant::fromValue(voice) : QVariant()});
+    setSpeechAttributes(DefaultVoiceKey, changes);
 }
 
 void SettingsController::setDefaultRate(double rate, const QString &languageCode)

@@ -22,6 +22,8 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -149,6 +151,9 @@ public:
     double defaultVolumeForLanguageCode(const QString &languageCode) const;
     /// A null voice clears the language's voice. An empty code changes nothing.
     void setDefaultVoiceID(const OVVoiceIdentifierPtr &voice, const QString &languageCode);
+    /// The same for several languages in one write of the settings, then one
+    /// notification per language, in order.
+    void setDefaultVoiceIDs(const std::vector<std::pair<QString, OVVoiceIdentifierPtr>> &voices);
     /// An empty code or a value that is not a finite number changes nothing.
     void setDefaultRate(double rate, const QString &languageCode);
     void setDefaultVolume(double volume, const QString &languageCode);
@@ -230,6 +235,12 @@ private:
     QVariantMap speechAttributes(const QString &languageCode) const;
     void setSpeechAttribute(const QString &languageCode, const QString &entry, const QVariant &value,
                             const QVariant &notifiedValue);
+    struct SpeechAttributeChange {
+        QString languageCode;
+        QVariant value;
+        QVariant notifiedValue;
+    };
+    void setSpeechAttributes(const QString &entry, const std::vector<SpeechAttributeChange> &changes);
     double speechNumber(const QString &languageCode, const QString &entry, double fallback) const;
     void setColor(const QString &key, const platform::Color &color, const QString &notification);
 

@@ -175,11 +175,11 @@ void VoicesManager::buildLanguages()
     m_availableLanguages = std::move(languages);
     for (const TTSLanguagePtr &language : activeLanguages())
         language->setActive(true);
-    for (auto &[code, identifier] : repairs) {
-        writeSettings([identifier = identifier, code = code](SettingsController &settings) {
-            settings.setDefaultVoiceID(identifier, code);
+    // One write for all of them: a new profile repairs every installed language.
+    if (!repairs.empty())
+        writeSettings([repairs = std::move(repairs)](SettingsController &settings) {
+            settings.setDefaultVoiceIDs(repairs);
         });
-    }
 }
 
 std::vector<TTSLanguagePtr> VoicesManager::availableLanguages()

@@ -172,6 +172,28 @@ TEST_F(SettingsControllerTest, rateAndVolumeReadBackThroughSinglePrecision)
     EXPECT_EQ(m_settings->defaultVolumeForLanguageCode(QStringLiteral("en")), 0.699999988079071);
 }
 
+// A new profile stores a voice for every installed language at once: one write
+// of the settings file, then the usual notice per language.
+TEST_F(SettingsControllerTest, severalVoicesAreStoredInOneWrite)
+{
+    SettingsController &s = *m_settings;
+    int writes = 0;
+    QObject::connect(m_standard.get(), &UserDefaults::valueChanged, [&writes] { ++writes; });
+    const auto english = OVVoiceIdentifier::create(QStringLiteral("en-voice"), {}, 0, {});
+    const auto french = OVVoiceIdentifier::create(QStringLiteral("fr-voice"), {}, 0, {});
+    s.setDefaultVoiceIDs({{QStringLiteral("en"), english}, {QString(), english}, {QStringLiteral("fr"), french}});
+
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(s.defaultVoiceIDForLanguageCode(QStringLiteral("en"))->isEqual(english.get()));
+    EXPECT_TRUE(s.defaultVoiceIDForLanguageCode(QStringLiteral("fr"))->isEqual(french.get()));
+    ASSERT_EQ(m_posted.size(), 2u);
+    EXPECT_EQ(m_posted[0].userInfo.value(QStringLiteral("OVLanguageCodeKey")), QStringLiteral("en"));
+    EXPECT_EQ(m_posted[1].userInfo.value(QStringLiteral("OVLanguageCodeKey")), QStringLiteral("fr"));
+    EXPECT_EQ(m_posted[1].userInfo.value(QStringLiteral("OVDefaultVoice")).value<OVVoiceIdentifierPtr>(), french);
+    relaunch();
+    EXPECT_TRUE(m_settings->defaultVoiceIDForLanguageCode(QStringLiteral("fr"))->isEqual(french.get()));
+}
+
 TEST_F(SettingsControllerTest, clearingAVoiceRemovesOnlyItsEntry)
 {
     SettingsController &s = *m_settings;
