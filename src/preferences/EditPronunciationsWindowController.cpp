@@ -80,6 +80,17 @@ EditPronunciationsWindowController::~EditPronunciationsWindowController()
     stopSpeech();
     if (m_isStoreDelegate && m_services.pronunciations && m_services.pronunciations->delegate() == this)
         m_services.pronunciations->setDelegate(nullptr);
+    // The table, its open editor and its model call back into this controller:
+    // they go while it is still whole, not later among the dialog's children. An
+    // edit still open when the window goes is dropped with it.
+    if (m_itemDelegate)
+        m_itemDelegate->blockSignals(true);
+    delete m_table;
+    m_table = nullptr;
+    delete m_itemDelegate;
+    m_itemDelegate = nullptr;
+    delete m_model;
+    m_model = nullptr;
 }
 
 EditPronunciationsWindowController *

@@ -3,8 +3,11 @@
 // their factory.
 #include "PlugInTestSupport.h"
 
+#include "indexer/MetadataImporterPlugin.h"
 #include "loader/PlugInBundle.h"
+#include "previewer/QuickLookGeneratorPlugin.h"
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -141,23 +144,39 @@ TEST_P(PlugInAbiTest, ReferenceCountsHoldAcrossThreads)
     EXPECT_EQ(instanceCount(c.factoryID), 0u);
 }
 
+/// Calls the exported "Alloc<type>" of `plugIn` through its own signature;
+/// `dealloc` gets the matching "Dealloc<type>" call. Null when either is missing.
+template <class Instance>
+Instance *allocate(const LoadedPlugIn &plugIn, const QByteArray &type, OVUUIDRef factory,
+                   std::function<void()> &dealloc)
+{
+    using Alloc = Instance *(*)(OVUUIDRef);
+    using Dealloc = void (*)(Instance *);
+    const auto alloc = reinterpret_cast<Alloc>(plugIn.symbol(("Alloc" + type).constData()));
+    const auto release = reinterpret_cast<Dealloc>(plugIn.symbol(("Dealloc" + type).constData()));
+    if (!alloc || !release)
+        return nullptr;
+    Instance *instance = alloc(factory);
+    dealloc = [release, instance] { release(instance); };
+    return instance;
+}
+
 TEST_P(PlugInAbiTest, AllocAndDeallocAreExported)
 {
     const PlugInCase &c = GetParam();
     LoadedPlugIn plugIn(QString::fromLatin1(c.library), c.factorySymbol);
-    const QByteArray type = c.servesUnknown ? "MetadataImporterPluginType" : "QuickLookGeneratorPluginType";
-    using Alloc = void *(*)(OVUUIDRef);
-    using Dealloc = void (*)(void *);
-    const auto alloc = reinterpret_cast<Alloc>(plugIn.symbol(("Alloc" + type).constData()));
-    const auto dealloc = reinterpret_cast<Dealloc>(plugIn.symbol(("Dealloc" + type).constData()));
-    ASSERT_TRUE(alloc && dealloc);
-
     OVUUIDRef factory = OVUUIDCreateFromString(c.factoryID);
-    void *instance = alloc(factory);
+    std::function<void()> dealloc;
+    void *instance = nullptr;
+    if (c.servesUnknown)
+        instance = allocate<MetadataImporterPluginType>(plugIn, "MetadataImporterPluginType", factory, dealloc);
+    else
+        instance = allocate<QuickLookGeneratorPluginType>(plugIn, "QuickLookGeneratorPluginType", factory, dealloc);
     OVUUIDRelease(factory); // the instance holds its own reference
+    ASSERT_TRUE(instance && dealloc);
     EXPECT_EQ(instanceCount(c.factoryID), 1u);
     EXPECT_EQ(unknownOf(instance)->AddRef(instance), 2u);
-    dealloc(instance);
+    dealloc();
     EXPECT_EQ(instanceCount(c.factoryID), 0u);
 }
 

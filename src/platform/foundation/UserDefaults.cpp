@@ -64,9 +64,11 @@ UserDefaults &UserDefaults::standard()
 UserDefaults &UserDefaults::suite(const QString &suiteName)
 {
     static QMutex mutex;
-    static QHash<QString, UserDefaults *> domains; // kept for the life of the process
+    // Kept for the life of the process, never destroyed: a domain may still be
+    // asked for while other statics go at exit.
+    static auto *domains = new QHash<QString, UserDefaults *>;
     QMutexLocker locker(&mutex);
-    UserDefaults *&defaults = domains[suiteName];
+    UserDefaults *&defaults = (*domains)[suiteName];
     if (!defaults) {
         defaults = new UserDefaults(suiteName);
         // Made on whatever thread asked first; it belongs to the main thread.
