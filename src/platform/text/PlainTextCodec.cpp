@@ -140,9 +140,17 @@ QString PlainTextCodec::decodeHead(const QByteArray &data, qsizetype maxBytes)
     const QByteArrayView text = QByteArrayView(data).sliced(mark);
     qsizetype length = std::min(text.size(), maxBytes / 4 * 4);
     if (length < text.size()) {
-        if (encoding == Encoding::Utf8) {
-            for (int back = 0; back < 3 && length > 0 && (uchar(text[length]) & 0xC0) == 0x80; ++back)
-                --length;
+        if (encoding == Encoding::Utf8 && length > 0) {
+            // The last lead byte before the cut: when the sequence it starts runs
+            // past the cut, the head ends before it. Continuation bytes after a
+            // complete sequence are a character of their own and stay.
+            qsizetype lead = length - 1;
+            while (lead > 0 && length - lead < 4 && (uchar(text[lead]) & 0xC0) == 0x80)
+                --lead;
+            const uchar byte = uchar(text[lead]);
+            const qsizetype sequence = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            if (lead + sequence > length)
+                length = lead;
         } else if (encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE) {
             const qsizetype last = length - 2;
             const char16_t unit = encoding == Encoding::Utf16LE ? char16_t(uchar(text[last]) | uchar(text[last + 1]) << 8)

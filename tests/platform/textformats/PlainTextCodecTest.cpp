@@ -129,3 +129,22 @@ TEST(AttributedStringReader, DetectsTheFormatThroughEveryEncoding)
         }
     }
 }
+
+// The head read for recognising a format is the beginning of the whole text
+// wherever the cut falls: inside a sequence, or just after a complete one that
+// stray continuation bytes follow.
+TEST(PlainTextCodec, HeadIsTheBeginningOfTheText)
+{
+    const QByteArray inputs[] = {
+        "\xEF\xBB\xBF" + QStringLiteral("Grüße 😀 € x").toUtf8(),
+        QByteArray("\xEF\xBB\xBF" "abcd\xF0\x9F\x98\x80\x87\x0BS \xE2\x82\xAC\x80\x80z\xC3(\xE0\x80\x80q"),
+        QByteArray("\xFF\xFE", 2) + QByteArray("a\0=\xD8\0\xDE" "b\0", 8),
+    };
+    for (const QByteArray &input : inputs) {
+        const QString text = PlainTextCodec::decode(input);
+        for (qsizetype maxBytes = 0; maxBytes <= input.size() + 4; ++maxBytes) {
+            const QString head = PlainTextCodec::decodeHead(input, maxBytes);
+            EXPECT_TRUE(text.startsWith(head)) << input.toHex().toStdString() << " cut at " << maxBytes;
+        }
+    }
+}
