@@ -22,6 +22,7 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/speech/SpeechTypes.h"
 #include "speech/SpokenTextProcessor.h"
+#include "support/BenchSpeechSources.h"
 #include "tags/ControlTagClass.h"
 #include "tags/RateTag.h"
 #include "tags/SilenceTag.h"
@@ -31,42 +32,11 @@
 #include <memory>
 
 using namespace orvane;
+using namespace orvane::bench;
 using platform::AttributedString;
 using platform::Range;
 
 namespace {
-
-TTSVoicePtr makeVoice(const QString &name, const QString &locale, uint32_t number)
-{
-    platform::SpeechVoiceDescription d;
-    d.spec = {platform::fourCharCode(QStringLiteral("espk")), number};
-    d.identifier = QStringLiteral("bench:") + name;
-    d.name = name;
-    d.localeIdentifier = locale;
-    d.languageCode = locale.left(2);
-    return TTSVoice::create(d, d.identifier);
-}
-
-class BenchVoices final : public SpeechVoicesSource {
-public:
-    BenchVoices() : m_en(TTSLanguage::create(QStringLiteral("en"), makeVoice(QStringLiteral("Alex"), QStringLiteral("en_US"), 1), 180, 0.75)) {}
-    TTSLanguagePtr defaultLanguage() override { return m_en; }
-    TTSLanguagePtr languageForLanguageCode(const QString &code) override
-    {
-        return code == QLatin1String("en") ? m_en : nullptr;
-    }
-    TTSVoicePtr voiceWithIdentifier(const OVVoiceIdentifierPtr &) override { return m_en->voice(); }
-    QStringList activeLanguageCodes() override { return {QStringLiteral("en")}; }
-
-private:
-    TTSLanguagePtr m_en;
-};
-
-struct Lcg {
-    uint32_t state = 12345;
-    uint32_t next() { return state = state * 1664525u + 1013904223u; }
-    uint32_t below(uint32_t n) { return (next() >> 8) % n; }
-};
 
 const QString Phrase = QStringLiteral("fenwick");
 constexpr int Occurrences = 10000;
@@ -225,6 +195,27 @@ void Step_MatchAndEdits10000TaggedPhrases(benchmark::State &state)
     }
 }
 
+/// Times the replace-all over `original` (put back into `document` untimed before
+/// each run), then checks that one undo gives back `original` exactly.
+void measureReplaceAll(benchmark::State &state, Document &document, FindReplaceManager &manager,
+                       const AttributedString &original)
+{
+    const AttributedString find = findPattern();
+    const AttributedString replacement = replacePattern();
+    uint64_t replaced = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        document.textStorage().replaceRealStorageWithAttributedString(original);
+        document.undoManager()->removeAllActions();
+        state.ResumeTiming();
+        replaced = manager.performReplaceOperationForDocument(document, find, replacement);
+        benchmark::DoNotOptimize(replaced);
+    }
+    state.counters["replaced"] = double(replaced);
+    document.undoManager()->undo();
+    state.counters["undoExact"] = document.textStorage().realStorage() == original ? 1 : 0;
+}
+
 void ReplaceAll_10000TaggedPhrases(benchmark::State &state)
 {
     const AttributedString &original = benchDocument();
@@ -238,21 +229,7 @@ void ReplaceAll_10000TaggedPhrases(benchmark::State &state)
     FindReplaceManager manager;
     manager.setTextEditorProvider([&](Document &) { return std::make_unique<RecordingEditor>(document, undo); });
 
-    const AttributedString find = findPattern();
-    const AttributedString replacement = replacePattern();
-
-    uint64_t replaced = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        document.textStorage().replaceRealStorageWithAttributedString(original);
-        document.undoManager()->removeAllActions();
-        state.ResumeTiming();
-        replaced = manager.performReplaceOperationForDocument(document, find, replacement);
-        benchmark::DoNotOptimize(replaced);
-    }
-    state.counters["replaced"] = double(replaced);
-    document.undoManager()->undo();
-    state.counters["undoExact"] = document.textStorage().realStorage() == original ? 1 : 0;
+    measureReplaceAll(state, document, manager, original);
     state.counters["documentChars"] = double(original.length());
 }
 
@@ -282,20 +259,7 @@ void ReplaceAll_10000TaggedPhrasesInTextView(benchmark::State &state)
     };
     FindReplaceManager manager;
     manager.setTextEditorProvider([&](Document &) { return std::make_unique<ViewEditor>(view); });
-    const AttributedString find = findPattern();
-    const AttributedString replacement = replacePattern();
-    uint64_t replaced = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        document.textStorage().replaceRealStorageWithAttributedString(original);
-        document.undoManager()->removeAllActions();
-        state.ResumeTiming();
-        replaced = manager.performReplaceOperationForDocument(document, find, replacement);
-        benchmark::DoNotOptimize(replaced);
-    }
-    state.counters["replaced"] = double(replaced);
-    document.undoManager()->undo();
-    state.counters["undoExact"] = document.textStorage().realStorage() == original ? 1 : 0;
+    measureReplaceAll(state, document, manager, original);
 }
 
 BENCHMARK(Baseline_SpokenTextProcessor1MB)->Unit(benchmark::kMillisecond);

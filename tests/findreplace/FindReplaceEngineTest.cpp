@@ -44,27 +44,27 @@ TEST_F(FindReplaceEngineTest, MatchesTextAndTagsByTheRulesOfEachPatternKind)
 {
     const MatchCase cases[] = {
         {"characters compare case-insensitively",
-         [] { return Texts{taggedText({"ABC abc aBc ab"}), taggedText({"abc"})}; },
+         [] { return Texts{tagged({"ABC abc aBc ab"}), tagged({"abc"})}; },
          {{0, 3, -1, -1}, {4, 3, -1, -1}, {8, 3, -1, -1}}},
         {"after a match the search goes on behind it",
-         [] { return Texts{taggedText({"aaaa"}), taggedText({"aa"})}; },
+         [] { return Texts{tagged({"aaaa"}), tagged({"aa"})}; },
          {{0, 2, -1, -1}, {2, 2, -1, -1}}},
         {"a global rate tag matches only a global one of equal rate",
          [] {
              const auto [open, close] = ratePair(180);
-             return Texts{taggedText({rate(180), "go ", open, "go", close, " ", rate(181), "go ", rate(180), "GO"}),
-                          taggedText({rate(180), "go"})};
+             return Texts{tagged({rate(180), "go ", open, "go", close, " ", rate(181), "go ", rate(180), "GO"}),
+                          tagged({rate(180), "go"})};
          },
          {{0, 3, -1, -1}, {13, 3, -1, -1}}},
         {"a candidate whose tag differs is skipped by one character only",
-         [] { return Texts{taggedText({rate(181), rate(180), rate(180)}), taggedText({rate(180), rate(180)})}; },
+         [] { return Texts{tagged({rate(181), rate(180), rate(180)}), tagged({rate(180), rate(180)})}; },
          {{1, 2, -1, -1}}},
         {"a pattern pair around text matches that text between equal tags",
          [] {
              const auto [a, b] = ratePair(200);
              const auto [c, d] = ratePair(200);
              const auto [p, q] = ratePair(200);
-             return Texts{taggedText({"x ", a, "hi", b, " ", c, "ho", d}), taggedText({p, "hi", q})};
+             return Texts{tagged({"x ", a, "hi", b, " ", c, "ho", d}), tagged({p, "hi", q})};
          },
          {{2, 4, 2, 5}}},
         {"an empty pair matches every passage its equal pair encloses, empty or not",
@@ -73,7 +73,7 @@ TEST_F(FindReplaceEngineTest, MatchesTextAndTagsByTheRulesOfEachPatternKind)
              const auto [c, d] = volumePair(0.5);
              const auto [e, f] = volumePair(0.3);
              const auto [p, q] = volumePair(0.5);
-             return Texts{taggedText({a, "one two", b, " ", c, d, " ", e, "x", f}), taggedText({p, q})};
+             return Texts{tagged({a, "one two", b, " ", c, d, " ", e, "x", f}), tagged({p, q})};
          },
          {{0, 9, 0, 8}, {10, 2, 10, 11}}},
         {"an opening tag whose next tag of its id is no partner does not enclose",
@@ -81,7 +81,7 @@ TEST_F(FindReplaceEngineTest, MatchesTextAndTagsByTheRulesOfEachPatternKind)
              const auto [a, b] = volumePair(0.5);
              const auto [c, d] = volumePair(0.5);
              const auto [p, q] = volumePair(0.5);
-             return Texts{taggedText({b, " ", a, "x", d}), taggedText({p, q})};
+             return Texts{tagged({b, " ", a, "x", d}), tagged({p, q})};
          },
          {}},
         {"text around an empty pair must stand around the passage",
@@ -89,11 +89,11 @@ TEST_F(FindReplaceEngineTest, MatchesTextAndTagsByTheRulesOfEachPatternKind)
              const auto [a, b] = volumePair(0.5);
              const auto [c, d] = volumePair(0.5);
              const auto [p, q] = volumePair(0.5);
-             return Texts{taggedText({"Say ", a, "hi", b, "! say ", c, "ho", d, "?"}), taggedText({"say ", p, q, "!"})};
+             return Texts{tagged({"Say ", a, "hi", b, "! say ", c, "ho", d, "?"}), tagged({"say ", p, q, "!"})};
          },
          {{0, 9, 4, 7}}},
         {"an empty text or pattern matches nothing",
-         [] { return Texts{taggedText({}), taggedText({"a"})}; },
+         [] { return Texts{tagged({}), tagged({"a"})}; },
          {}},
     };
     for (const MatchCase &c : cases) {
@@ -144,7 +144,7 @@ TEST_F(FindReplaceEngineTest, RemovalSetHoldsThePartnersThatWouldLoseTheirOtherH
          [] {
              const auto [a, b] = ratePair(200);
              const auto [p, q] = ratePair(200);
-             return Texts{taggedText({"a", "b", a, "cd ef", b, "g"}), taggedText({"b", p, "c"})};
+             return Texts{tagged({"a", "b", a, "cd ef", b, "g"}), tagged({"b", p, "c"})};
          },
          true, {8}},
         {"pairs wholly outside or wholly inside a match are left alone",
@@ -152,7 +152,7 @@ TEST_F(FindReplaceEngineTest, RemovalSetHoldsThePartnersThatWouldLoseTheirOtherH
              const auto [a, b] = ratePair(200);
              const auto [c, d] = volumePair(0.5);
              const auto [p, q] = volumePair(0.5);
-             return Texts{taggedText({a, "x", b, " b", c, "c", d}), taggedText({"b", p, "c", q})};
+             return Texts{tagged({a, "x", b, " b", c, "c", d}), tagged({"b", p, "c", q})};
          },
          true, {}},
         {"an enclosing replacement replaces only the pair, so a pair crossing the passage stays",
@@ -160,7 +160,7 @@ TEST_F(FindReplaceEngineTest, RemovalSetHoldsThePartnersThatWouldLoseTheirOtherH
              const auto [a, b] = volumePair(0.5);
              const auto [c, d] = ratePair(200);
              const auto [p, q] = volumePair(0.5);
-             return Texts{taggedText({a, "x", c, "y", b, "z", d}), taggedText({p, q})};
+             return Texts{tagged({a, "x", c, "y", b, "z", d}), tagged({p, q})};
          },
          false, {}},
         {"a continuous replacement takes the whole passage, so the crossing pair loses its closing tag",
@@ -168,11 +168,11 @@ TEST_F(FindReplaceEngineTest, RemovalSetHoldsThePartnersThatWouldLoseTheirOtherH
              const auto [a, b] = volumePair(0.5);
              const auto [c, d] = ratePair(200);
              const auto [p, q] = volumePair(0.5);
-             return Texts{taggedText({a, "x", c, "y", b, "z", d}), taggedText({p, q})};
+             return Texts{tagged({a, "x", c, "y", b, "z", d}), tagged({p, q})};
          },
          true, {6}},
         {"global tags are never partners",
-         [] { return Texts{taggedText({"a", rate(180), "b"}), taggedText({"a"})}; }, true, {}},
+         [] { return Texts{tagged({"a", rate(180), "b"}), tagged({"a"})}; }, true, {}},
     };
     for (const RemovalCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,7 +241,7 @@ TEST_F(ReplaceAllTest, ReplacesEveryMatchWithFreshTagsInOneChange)
         {"a word replaced by an empty pair is enclosed, each occurrence by a pair of its own",
          [] {
              const auto [p, q] = skipPair();
-             return std::array{taggedText({"one two One"}), taggedText({"one"}), taggedText({p, q})};
+             return std::array{tagged({"one two One"}), tagged({"one"}), tagged({p, q})};
          },
          "<SkipText+A>one<SkipText-A> two <SkipText+B>One<SkipText-B>"},
         {"an empty pair replaced by another empty pair swaps the tags and keeps the passages",
@@ -250,24 +250,24 @@ TEST_F(ReplaceAllTest, ReplacesEveryMatchWithFreshTagsInOneChange)
              const auto [c, d] = ratePair(180);
              const auto [p, q] = ratePair(180);
              const auto [r, s] = volumePair(0.5);
-             return std::array{taggedText({a, "hi", b, " and ", c, "", d}), taggedText({p, q}), taggedText({r, s})};
+             return std::array{tagged({a, "hi", b, " and ", c, "", d}), tagged({p, q}), tagged({r, s})};
          },
          "<Volume+A>hi<Volume-A> and <Volume+B><Volume-B>"},
         {"a passage holding an opening tag takes the closing tag outside with it",
          [] {
              const auto [a, b] = ratePair(200);
              const auto [p, q] = ratePair(200);
-             return std::array{taggedText({"ab", a, "cd ef", b, "g"}), taggedText({"b", p, "c"}), taggedText({"X"})};
+             return std::array{tagged({"ab", a, "cd ef", b, "g"}), tagged({"b", p, "c"}), tagged({"X"})};
          },
          "aXd efg"},
         {"a global tag in the replacement is copied with a new id for every match",
-         [] { return std::array{taggedText({"a b a"}), taggedText({"a"}), taggedText({rate(250), "a"})}; },
+         [] { return std::array{tagged({"a b a"}), tagged({"a"}), tagged({rate(250), "a"})}; },
          "<Rate=A>a b <Rate=B>a"},
         {"a pair replaced by plain text takes its passage with it",
          [] {
              const auto [a, b] = volumePair(0.5);
              const auto [p, q] = volumePair(0.5);
-             return std::array{taggedText({"<", a, "x", b, ">"}), taggedText({p, "x", q}), taggedText({"y"})};
+             return std::array{tagged({"<", a, "x", b, ">"}), tagged({p, "x", q}), tagged({"y"})};
          },
          "<y>"},
     };
@@ -278,7 +278,7 @@ TEST_F(ReplaceAllTest, ReplacesEveryMatchWithFreshTagsInOneChange)
         const uint64_t expectedCount = FindReplaceManager::tagsMatchedRangesInAttributedString(text, find).size();
         log = {};
         EXPECT_EQ(replace(text, find, replacement), expectedCount);
-        EXPECT_EQ(shape(result()), c.expected);
+        EXPECT_EQ(shapeOf(result()), c.expected);
         EXPECT_EQ(log.asked, 1);
         EXPECT_EQ(log.told, 1);
         // Every inserted tag is the document's and none is the pattern's own.
@@ -298,8 +298,8 @@ TEST_F(ReplaceAllTest, ReplacesEveryMatchWithFreshTagsInOneChange)
 TEST_F(ReplaceAllTest, NewPairsShareOneValueBoxAndValuesComeFromTheReplacement)
 {
     const auto [p, q] = ratePair(250);
-    replace(taggedText({"go go"}), taggedText({"go"}), taggedText({p, "went", q}));
-    ASSERT_EQ(shape(result()), "<Rate+A>went<Rate-A> <Rate+B>went<Rate-B>");
+    replace(tagged({"go go"}), tagged({"go"}), tagged({p, "went", q}));
+    ASSERT_EQ(shapeOf(result()), "<Rate+A>went<Rate-A> <Rate+B>went<Rate-B>");
     const auto opening = std::dynamic_pointer_cast<RateTag>(TagsAnalysis::controlTagAt(result(), 0));
     const auto closing = TagsAnalysis::controlTagAt(result(), 5);
     ASSERT_TRUE(opening && closing);
@@ -319,8 +319,8 @@ TEST_F(ReplaceAllTest, TemplatesOfInsertedCustomTagsJoinTheDocumentsLibrary)
     manager.insertCustomTagTemplates({whisper}, IndexSet(0), QString());
     ASSERT_TRUE(document.customTagTemplates().isEmpty());
 
-    replace(taggedText({"a b a"}), taggedText({"a"}),
-            taggedText({std::make_shared<CustomTag>(whisper, ControlTagScopeGlobal), "a"}));
+    replace(tagged({"a b a"}), tagged({"a"}),
+            tagged({std::make_shared<CustomTag>(whisper, ControlTagScopeGlobal), "a"}));
     ASSERT_EQ(document.customTagTemplates().size(), 1);
     const auto library = document.customTagTemplates().front();
     EXPECT_NE(library, whisper) << "the document keeps a copy of its own";
@@ -338,11 +338,11 @@ TEST_F(ReplaceAllTest, PiecesTakeTheFormattingOfTheDocumentAtTheMatch)
     const platform::FontDescriptor small(QStringLiteral("Sans"), 9);
     AttributedString text(QStringLiteral("plain "));
     text.append(AttributedString(QStringLiteral("word"), {{platform::AttributeName::Font, bold}}));
-    AttributedString replacement = taggedText({rate(250), "term"});
+    AttributedString replacement = tagged({rate(250), "term"});
     replacement.addAttribute(platform::AttributeName::Font, small, Range{0, replacement.length()});
 
-    replace(text, taggedText({"word"}), replacement);
-    ASSERT_EQ(shape(result()), "plain <Rate=A>term");
+    replace(text, tagged({"word"}), replacement);
+    ASSERT_EQ(shapeOf(result()), "plain <Rate=A>term");
     for (uint64_t i = 6; i < result().length(); ++i)
         EXPECT_EQ(result().attributeAt(platform::AttributeName::Font, i), platform::AttributeValue(bold)) << i;
     EXPECT_TRUE(TagsAnalysis::controlTagAt(result(), 6));
@@ -362,22 +362,22 @@ TEST_F(ReplaceAllTest, ReportsTheNumberActuallyReplaced)
                        [&](const platform::Notification &n) {
                            reported = n.userInfo.value(FindReplaceManager::ReplacedTagsCountKey).toULongLong();
                        });
-    const AttributedString text = taggedText({"a b a"});
+    const AttributedString text = tagged({"a b a"});
 
-    EXPECT_EQ(replace(text, taggedText({"a"}), taggedText({"c"})), 2u);
+    EXPECT_EQ(replace(text, tagged({"a"}), tagged({"c"})), 2u);
     EXPECT_EQ(reported, 2u);
 
-    EXPECT_EQ(replace(text, taggedText({"z"}), taggedText({"c"})), 0u);
+    EXPECT_EQ(replace(text, tagged({"z"}), tagged({"c"})), 0u);
     EXPECT_EQ(reported, 0u);
 
     log.agree = false; // the editor refuses: nothing changes and nothing was replaced
-    EXPECT_EQ(replace(text, taggedText({"a"}), taggedText({"c"})), 0u);
+    EXPECT_EQ(replace(text, tagged({"a"}), tagged({"c"})), 0u);
     EXPECT_EQ(reported, 0u);
     EXPECT_EQ(result().string(), "a b a");
 
     hasEditor = false; // no document window: the same
     reported = 99;
-    EXPECT_EQ(replace(text, taggedText({"a"}), taggedText({"c"})), 0u);
+    EXPECT_EQ(replace(text, tagged({"a"}), tagged({"c"})), 0u);
     EXPECT_EQ(reported, 0u);
     EXPECT_EQ(result().string(), "a b a");
     EXPECT_EQ(willCount, 4);
@@ -388,7 +388,7 @@ TEST_F(ReplaceAllTest, OneChangeCoversTheFirstToTheLastEdit)
 {
     const auto [a, b] = ratePair(200);
     const auto [p, q] = ratePair(200);
-    replace(taggedText({"xx ab", a, "c a", b, " yy a"}), taggedText({"b", p, "c"}), taggedText({"B"}));
+    replace(tagged({"xx ab", a, "c a", b, " yy a"}), tagged({"b", p, "c"}), tagged({"B"}));
     EXPECT_EQ(result().string(), "xx aB a yy a");
     EXPECT_EQ(log.range, (Range{4, 6})); // from the match to the partner removed behind it
 }

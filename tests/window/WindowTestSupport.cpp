@@ -125,29 +125,6 @@ QList<std::shared_ptr<ControlTag>> Editor::tags()
 
 QString Editor::shape() { return shapeOf(text()); }
 
-QString shapeOf(const AttributedString &text)
-{
-    QHash<QString, QChar> letters;
-    QString out;
-    const QString &string = text.string();
-    for (qsizetype i = 0; i < string.size(); ++i) {
-        const auto tag = TagsAnalysis::controlTagAt(text, uint64_t(i));
-        if (!tag) {
-            out += string[i];
-            continue;
-        }
-        if (!letters.contains(tag->tagId()))
-            letters.insert(tag->tagId(), QChar(char16_t(u'A' + letters.size())));
-        const QString scope = tag->scopeType() == ControlTagScopeGlobal     ? QStringLiteral("=")
-                              : tag->scopeType() == ControlTagScopeLocalBegin ? QStringLiteral("+")
-                                                                              : QStringLiteral("-");
-        QString name = tag->className();
-        name.chop(3); // "Tag"
-        out += u'<' + name + scope + letters.value(tag->tagId()) + u'>';
-    }
-    return out;
-}
-
 // Fixture and builders -------------------------------------------------------------------------
 
 void WindowFixture::SetUp()
@@ -157,18 +134,6 @@ void WindowFixture::SetUp()
 }
 
 void WindowFixture::TearDown() { TagImagesProvider::setShared(nullptr); }
-
-AttributedString tagged(std::initializer_list<Piece> pieces)
-{
-    AttributedString text;
-    for (const Piece &piece : pieces) {
-        if (const QString *string = std::get_if<QString>(&piece))
-            text.append(AttributedString(*string));
-        else
-            text.append(AttributedString::withAttachment(std::get<std::shared_ptr<ControlTag>>(piece)));
-    }
-    return text;
-}
 
 std::shared_ptr<CustomTagTemplate> whisperTemplate()
 {

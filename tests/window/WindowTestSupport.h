@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "platform/appkit/TextViewDelegate.h"
 #include "platform/foundation/AttributedString.h"
+#include "support/TaggedText.h"
 #include "tags/ControlTag.h"
 #include "tags/TagImagesProvider.h"
 #include "window/TagsTextView.h"
@@ -93,12 +94,6 @@ protected:
     BadgeTagImages images;
 };
 
-using Piece = std::variant<QString, std::shared_ptr<ControlTag>>;
-/// Text and tags in order.
-platform::AttributedString tagged(std::initializer_list<Piece> pieces);
-/// The text with each tag written as <class scope id-letter> (scope "=" global, "+"
-/// opening, "-" closing), ids lettered in order of appearance.
-QString shapeOf(const platform::AttributedString &text);
 /// A custom tag template "Whisper" (volume 0.2) with a colour and a symbol.
 std::shared_ptr<CustomTagTemplate> whisperTemplate();
 /// A local pair of rate tags sharing one box and one id.

@@ -71,17 +71,17 @@ TEST_F(FindReplacePaletteTest, ReplaceAllIsOneUndoStepThatRestoresTheTextExactly
 {
     env.startWithoutDocuments();
     const auto [a, b] = ratePair(180);
-    auto document = documentWithText(taggedText({"Slow, ", a, "slow", b, " and SLOW."}));
+    auto document = documentWithText(tagged({"Slow, ", a, "slow", b, " and SLOW."}));
     const AttributedString before = document->textStorage().realStorage();
     const auto [p, q] = skipPair();
     palette().showWindow();
-    setFields(taggedText({"slow"}), taggedText({p, q}));
+    setFields(tagged({"slow"}), tagged({p, q}));
     ASSERT_TRUE(palette().replaceButton()->isEnabled());
     EXPECT_EQ(palette().replaceButton()->text(), QStringLiteral("Enclose with Tags"));
 
     QTest::mouseClick(palette().replaceButton(), Qt::LeftButton);
     EXPECT_EQ(hint(), QStringLiteral("Occurrences replaced: 3."));
-    EXPECT_EQ(shape(document->textStorage().realStorage()),
+    EXPECT_EQ(shapeOf(document->textStorage().realStorage()),
               "<SkipText+A>Slow<SkipText-A>, <Rate+B><SkipText+C>slow<SkipText-C><Rate-B> and <SkipText+D>SLOW<SkipText-D>.");
     idle(); // the undo group closes when the loop is idle
     EXPECT_TRUE(document->isDocumentEdited());
@@ -99,17 +99,17 @@ TEST_F(FindReplacePaletteTest, TheCountShownIsTheNumberActuallyReplaced)
 {
     env.startWithoutDocuments();
     palette().showWindow();
-    setFields(taggedText({"a"}), taggedText({"b"}));
+    setFields(tagged({"a"}), tagged({"b"}));
     palette().replaceAll(); // no document window at all
     EXPECT_EQ(hint(), QStringLiteral("No occurrences found."));
 
-    auto document = documentWithText(taggedText({"a a"}));
-    setFields(taggedText({"z"}), taggedText({"b"}));
+    auto document = documentWithText(tagged({"a a"}));
+    setFields(tagged({"z"}), tagged({"b"}));
     palette().replaceAll();
     EXPECT_EQ(hint(), QStringLiteral("No occurrences found."));
 
     // The editor refuses the change: nothing was replaced, whatever matched.
-    setFields(taggedText({"a"}), taggedText({"b"}));
+    setFields(tagged({"a"}), tagged({"b"}));
     AppTestEnvironment::controllerOf(*document)->textView()->setEditable(false);
     palette().replaceAll();
     EXPECT_EQ(hint(), QStringLiteral("No occurrences found."));
@@ -124,7 +124,7 @@ TEST_F(FindReplacePaletteTest, TheCountShownIsTheNumberActuallyReplaced)
 TEST_F(FindReplacePaletteTest, TheButtonFollowsTheFieldsAndTheDocument)
 {
     env.startWithoutDocuments();
-    auto document = documentWithText(taggedText({"a"}));
+    auto document = documentWithText(tagged({"a"}));
     palette().showWindow();
     struct Row {
         const char *name;
@@ -133,21 +133,21 @@ TEST_F(FindReplacePaletteTest, TheButtonFollowsTheFieldsAndTheDocument)
         const char *title;
     };
     const Row rows[] = {
-        {"an empty find text", [] { return std::pair{taggedText({}), taggedText({"x"})}; }, false, "Replace All"},
+        {"an empty find text", [] { return std::pair{tagged({}), tagged({"x"})}; }, false, "Replace All"},
         {"a find text of only a broken tag",
-         [] { return std::pair{taggedText({ratePair(200).first}), taggedText({"x"})}; }, false, "Replace All"},
-        {"text replaced by text", [] { return std::pair{taggedText({"a"}), taggedText({"x"})}; }, true, "Replace All"},
+         [] { return std::pair{tagged({ratePair(200).first}), tagged({"x"})}; }, false, "Replace All"},
+        {"text replaced by text", [] { return std::pair{tagged({"a"}), tagged({"x"})}; }, true, "Replace All"},
         {"text enclosed by an empty pair",
          [] {
              const auto [p, q] = skipPair();
-             return std::pair{taggedText({"a"}), taggedText({"x", p, q})};
+             return std::pair{tagged({"a"}), tagged({"x", p, q})};
          },
          true, "Enclose with Tags"},
         {"a pair replaced by an empty pair",
          [] {
              const auto [p, q] = ratePair(200);
              const auto [r, s] = skipPair();
-             return std::pair{taggedText({p, q}), taggedText({r, s})};
+             return std::pair{tagged({p, q}), tagged({r, s})};
          },
          true, "Replace All"},
     };
@@ -159,7 +159,7 @@ TEST_F(FindReplacePaletteTest, TheButtonFollowsTheFieldsAndTheDocument)
         EXPECT_EQ(palette().replaceButton()->text(), QString::fromUtf8(row.title));
     }
     // The document window tells the palette when its edit mode changes.
-    setFields(taggedText({"a"}), taggedText({"x"}));
+    setFields(tagged({"a"}), tagged({"x"}));
     AppTestEnvironment::controllerOf(*document)->toggleEditMode();
     EXPECT_FALSE(palette().replaceButton()->isEnabled()) << "a document in reading mode";
     AppTestEnvironment::controllerOf(*document)->toggleEditMode();
@@ -177,7 +177,7 @@ TEST_F(FindReplacePaletteTest, APlaceholderShowsOnlyForAnEmptyFieldWithoutFocus)
     EXPECT_FALSE(palette().findPlaceholderLabel()->isVisibleTo(palette().window()));
     EXPECT_TRUE(palette().replacePlaceholderLabel()->isVisibleTo(palette().window()));
 
-    setFields(taggedText({}), taggedText({"x"}));
+    setFields(tagged({}), tagged({"x"}));
     EXPECT_FALSE(palette().replacePlaceholderLabel()->isVisibleTo(palette().window()));
     palette().replaceTextView()->setFocus();
     palette().updatePanelUI();
@@ -249,12 +249,12 @@ TEST_F(FindReplacePaletteTest, PaletteEntriesBecomeGlobalTagsAndEntriesThatDoNot
     env.startWithoutDocuments();
     palette().showWindow();
     FindReplaceTextView *field = palette().replaceTextView();
-    setFields(taggedText({}), taggedText({"ab"}));
+    setFields(tagged({}), tagged({"ab"}));
     field->setSelectedRange(Range{1, 0});
 
     std::unique_ptr<QMimeData> language(paletteEntry(LanguageTag::staticTagClass(), TagValue::fromString(QStringLiteral("fr"))));
     ASSERT_TRUE(field->readFromPasteboard(language.get()));
-    EXPECT_EQ(shape(palette().replaceFieldAttributedTextStorage().attributedString()), "a<Language=A>b");
+    EXPECT_EQ(shapeOf(palette().replaceFieldAttributedTextStorage().attributedString()), "a<Language=A>b");
 
     std::unique_ptr<QMimeData> rate(paletteEntry(RateTag::staticTagClass(), TagValue::fromReal(250)));
     field->setSelectedRange(Range{0, 0});
@@ -281,26 +281,26 @@ TEST_F(FindReplacePaletteTest, FieldsKeepPairsWholeAndConvertTagScopes)
     palette().showWindow();
     FindReplaceTextView *field = palette().findTextView();
     const auto [p, q] = ratePair(200);
-    setFields(taggedText({"a", p, "b", q, "c"}), taggedText({}));
+    setFields(tagged({"a", p, "b", q, "c"}), tagged({}));
     field->setSelectedRange(Range{1, 0});
     field->deleteForward();
-    EXPECT_EQ(shape(palette().findFieldAttributedTextStorage().attributedString()), "abc");
+    EXPECT_EQ(shapeOf(palette().findFieldAttributedTextStorage().attributedString()), "abc");
 
     const auto global = rate(250);
     global->setTagsStateDirector(palette().tagsStateDirector());
-    setFields(taggedText({"x", global}), taggedText({}));
+    setFields(tagged({"x", global}), tagged({}));
     field->clickedOnAttachment(global->attachmentCell(), field->rectForCharacterRange(Range{1, 1}), 1);
     TagEditingViewController *editor = global->editingViewController();
     ASSERT_TRUE(editor);
     palette().tagEditingViewControllerNeedConvertTagToGlobal(*editor, false, global->tagId());
     const auto &text = palette().findFieldAttributedTextStorage().attributedString();
-    EXPECT_EQ(shape(text), "x<Rate+A><Rate-A>");
+    EXPECT_EQ(shapeOf(text), "x<Rate+A><Rate-A>");
     EXPECT_EQ(field->selectedRange(), (Range{2, 0}));
     EXPECT_EQ(TagsAnalysis::controlTagAt(text, 1)->existingTagValueContainer(),
               TagsAnalysis::controlTagAt(text, 2)->existingTagValueContainer());
 
     palette().tagEditingViewControllerNeedConvertTagToGlobal(*editor, true, global->tagId());
-    EXPECT_EQ(shape(text), "x<Rate=A>");
+    EXPECT_EQ(shapeOf(text), "x<Rate=A>");
     EXPECT_DOUBLE_EQ(std::dynamic_pointer_cast<RateTag>(TagsAnalysis::controlTagAt(text, 1))->rate(), 250);
 }
 

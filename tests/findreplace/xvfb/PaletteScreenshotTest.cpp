@@ -41,7 +41,7 @@ TEST(PaletteScreenshot, ThePaletteDrawsItsTaggedFieldsAndTheCount)
     env.startWithoutDocuments();
     auto document = env.newDocument();
     document->textStorage().replaceRealStorageWithAttributedString(
-        taggedText({rate(180), "Read this slowly, then read that slowly too."}));
+        tagged({rate(180), "Read this slowly, then read that slowly too."}));
     document->bindTagsToDirector();
 
     auto &palette =
@@ -51,8 +51,8 @@ TEST(PaletteScreenshot, ThePaletteDrawsItsTaggedFieldsAndTheCount)
     const auto [p, q] = volumePair(0.3);
     for (const auto &tag : {p, q})
         tag->setTagsStateDirector(director);
-    palette.findFieldAttributedTextStorage().setAttributedString(taggedText({"slowly"}));
-    palette.replaceFieldAttributedTextStorage().setAttributedString(taggedText({p, q}));
+    palette.findFieldAttributedTextStorage().setAttributedString(tagged({"slowly"}));
+    palette.replaceFieldAttributedTextStorage().setAttributedString(tagged({p, q}));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(palette.window()));
     QTest::qWait(100);
     palette.updatePanelUI();
