@@ -48,11 +48,7 @@ protected:
     /// Runs `command` on `document`'s window as its menu item would.
     bool run(const Document &document, const QString &command)
     {
-        MainWindowController *window = AppTestEnvironment::controllerOf(document);
-        window->showWindow();
-        QApplication::setActiveWindow(window->window());
-        QAction *item = env.app().mainMenu()->actionForCommand(command);
-        return item && env.app().commandDispatcher()->dispatch(item, item);
+        return env.runMenuItem(AppTestEnvironment::controllerOf(document), command);
     }
     void type(const Document &document, const QString &text)
     {

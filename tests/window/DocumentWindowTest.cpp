@@ -36,10 +36,7 @@ protected:
     /// Runs a menu command as its item would, validation first; false when refused.
     bool runItem(MainWindowController *window, const QString &command)
     {
-        window->showWindow();
-        QApplication::setActiveWindow(window->window());
-        QAction *item = env.app().mainMenu()->actionForCommand(command);
-        return item && env.app().commandDispatcher()->dispatch(item, item);
+        return env.runMenuItem(window, command);
     }
 
     AppTestEnvironment env;

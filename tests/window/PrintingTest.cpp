@@ -376,10 +376,7 @@ protected:
     }
     bool runItem(MainWindowController *window, const QString &command)
     {
-        window->showWindow();
-        QApplication::setActiveWindow(window->window());
-        QAction *item = env.app().mainMenu()->actionForCommand(command);
-        return item && env.app().commandDispatcher()->dispatch(item, item);
+        return env.runMenuItem(window, command);
     }
 
     AppTestEnvironment env;

@@ -34,11 +34,7 @@ protected:
 
     bool run(const Document &document, const QString &command)
     {
-        MainWindowController *window = AppTestEnvironment::controllerOf(document);
-        window->showWindow();
-        QApplication::setActiveWindow(window->window());
-        QAction *item = env.app().mainMenu()->actionForCommand(command);
-        return item && env.app().commandDispatcher()->dispatch(item, item);
+        return env.runMenuItem(AppTestEnvironment::controllerOf(document), command);
     }
 
     AppTestEnvironment env;

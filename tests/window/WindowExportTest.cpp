@@ -122,11 +122,7 @@ protected:
         return env->app().commandDispatcher()->validate(env->app().mainMenu()->actionForCommand(command));
     }
     /// Runs the main menu's item of `command` as a click would, validation first.
-    bool runMenuItem(const QString &command)
-    {
-        QAction *item = env->app().mainMenu()->actionForCommand(command);
-        return item && env->app().commandDispatcher()->dispatch(item, item);
-    }
+    bool runMenuItem(const QString &command) { return env->runMenuItem(nullptr, command); }
     AudioExportManager &manager() { return *env->app().audioExportManager(); }
     /// No export runs or cleans up any more.
     bool waitForExportsToEnd()

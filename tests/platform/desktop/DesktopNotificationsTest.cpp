@@ -4,30 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/desktop/Workspace.h"
+#include "support/TestSupport.h"
 #include "support/NotificationTestSupport.h"
 
 using namespace orvane::platform;
 using namespace orvane::test;
-
-namespace {
-
-bool runUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return condition();
-}
-
-} // namespace
 
 TEST(DesktopNotifications, clickingANotificationRunsItsActionOnceAndRemovesIt)
 {

@@ -7,28 +7,16 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QThread>
 
 #include "platform/desktop/SessionBus.h"
+#include "support/TestSupport.h"
 #include "support/NotificationTestSupport.h"
 
 using namespace orvane::platform;
 using namespace orvane::test;
 
 namespace {
-
-bool runUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return condition();
-}
 
 /// Calls `method` with `text` from `client` and waits for the answer.
 QDBusPendingReply<uint> callAndWait(QDBusConnection &client, const QString &method, const QString &text)

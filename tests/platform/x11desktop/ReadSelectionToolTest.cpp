@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include "platform/desktop/SessionBus.h"
+#include "support/TestSupport.h"
 #include "support/NotificationTestSupport.h"
 
 using namespace orvane::platform;
@@ -42,17 +43,6 @@ int runTool(const PrivateBus &bus, const QStringList &arguments, QString *errors
     if (errors)
         *errors = QString::fromUtf8(tool.readAllStandardError());
     return tool.state() == QProcess::NotRunning && tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -2;
-}
-
-bool runUntil(const std::function<bool()> &condition, int timeoutMs = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return condition();
 }
 
 } // namespace

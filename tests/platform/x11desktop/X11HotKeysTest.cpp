@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "platform/desktop/X11HotKeys.h"
+#include "support/TestSupport.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -18,6 +19,7 @@
 #include <initializer_list>
 
 using namespace orvane::platform;
+using orvane::test::runUntil;
 
 namespace {
 
@@ -33,17 +35,6 @@ void runFor(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(2);
     }
-}
-
-bool runUntil(const std::function<bool()> &condition, int timeoutMs = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return condition();
 }
 
 /// Another client of the X server: the keyboard XTest drives, or a program

@@ -1,8 +1,10 @@
 #include "window/support/AppTestEnvironment.h"
 
 #include "app/SettingsController.h"
+#include "app/controller/MainMenu.h"
 #include "document/DocumentController.h"
 #include "document/ZipWrapper.h"
+#include "platform/appkit/CommandDispatcher.h"
 #include "platform/appkit/DocumentCoordinator.h"
 #include "platform/documents/DocumentControllerBase.h"
 #include "platform/documents/DocumentTypeIds.h"
@@ -110,6 +112,16 @@ std::shared_ptr<Document> AppTestEnvironment::newDocument()
 MainWindowController *AppTestEnvironment::controllerOf(const Document &document)
 {
     return qobject_cast<MainWindowController *>(document.mainWindowController());
+}
+
+bool AppTestEnvironment::runMenuItem(MainWindowController *window, const QString &command)
+{
+    if (window) {
+        window->showWindow();
+        QApplication::setActiveWindow(window->window());
+    }
+    QAction *item = app().mainMenu()->actionForCommand(command);
+    return item && app().commandDispatcher()->dispatch(item, item);
 }
 
 AttributedString AppTestEnvironment::taggedText()

@@ -51,6 +51,9 @@ public:
     /// A new untitled document with its window.
     std::shared_ptr<Document> newDocument();
     static MainWindowController *controllerOf(const Document &document);
+    /// Runs the main menu's item of `command` as a click would, validation first,
+    /// with `window` (when given) shown and active; false when refused.
+    bool runMenuItem(MainWindowController *window, const QString &command);
 
     /// A text with a local rate pair around "slow", a silence tag and plain words.
     static platform::AttributedString taggedText();
