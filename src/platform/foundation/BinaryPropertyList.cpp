@@ -1,6 +1,7 @@
 #include "BinaryPropertyList.h"
 
 #include "HashedString.h"
+#include "PropertyListKeys.h"
 
 #include <QHash>
 #include <QTimeZone>
@@ -224,24 +225,26 @@ private:
             return index;
         }
         case PropertyList::Type::Dictionary: {
-            const auto &entries = std::get<PropertyList::Dictionary>(v);
+            const auto written = entriesAsWritten(std::get<PropertyList::Dictionary>(v), m_changedKeys);
+            const qsizetype count = qsizetype(written.size());
             Object object{Kind::Dictionary, &value};
             object.refStart = qsizetype(m_refs.size());
-            object.refCount = entries.size() * 2;
+            object.refCount = count * 2;
             const qint64 index = add(object);
             m_refs.resize(m_refs.size() + size_t(object.refCount));
             qsizetype slot = object.refStart;
-            for (auto it = entries.cbegin(); it != entries.cend(); ++it, ++slot) {
+            for (const auto &[text, entry] : written) {
                 Object key{Kind::Key};
-                key.text = &it.key();
+                key.text = text;
                 const qint64 keyIndex = uniqueText(m_keys, m_keysByAddress, key);
                 if (keyIndex < 0)
                     return refuse(QStringLiteral("a dictionary key contains a NUL character"));
                 m_refs[size_t(slot)] = quint64(keyIndex);
-                const qint64 child = flatten(it.value(), depth + 1);
+                const qint64 child = flatten(*entry, depth + 1);
                 if (child < 0)
                     return -1;
-                m_refs[size_t(slot + entries.size())] = quint64(child);
+                m_refs[size_t(slot + count)] = quint64(child);
+                ++slot;
             }
             return index;
         }
@@ -417,6 +420,7 @@ private:
     std::vector<qint64> m_denseUids;
     QHash<HashedString, qint64> m_strings, m_keys;
     QHash<TextId, qint64> m_stringsByAddress, m_keysByAddress;
+    std::deque<QString> m_changedKeys; // keys written otherwise than they are held
     // Appending to a std::string is inline; a QByteArray call per byte cost more than the rest.
     std::string m_out;
     size_t m_textSize = 0; // bytes of strings and data, for the reservation

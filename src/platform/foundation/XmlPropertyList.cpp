@@ -1,5 +1,8 @@
 #include "XmlPropertyList.h"
 
+#include "PropertyListKeys.h"
+
+#include <QStringDecoder>
 #include <QTimeZone>
 
 #include <charconv>
@@ -57,7 +60,8 @@ private:
     {
         if (text.contains(QChar(0)))
             return refuse(QStringLiteral("%1 contains a NUL character").arg(QLatin1String(what)));
-        const QByteArray utf8 = text.toUtf8();
+        // A lone surrogate as U+FFFD, as the binary form writes it.
+        const QByteArray utf8 = withoutLoneSurrogates(text).toUtf8();
         for (char c : utf8) {
             switch (c) {
             case '&': m_out.append("&amp;"); break;
@@ -170,8 +174,9 @@ private:
                 return true;
             }
             line(depth, "<dict>");
-            for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-                if (!element(depth + 1, "key", it.key(), "a dictionary key") || !this->value(it.value(), depth + 1))
+            std::deque<QString> changedKeys;
+            for (const auto &[key, entry] : entriesAsWritten(entries, changedKeys))
+                if (!element(depth + 1, "key", *key, "a dictionary key") || !this->value(*entry, depth + 1))
                     return false;
             line(depth, "</dict>");
             return true;
@@ -554,10 +559,19 @@ private:
         }
     }
 
+    // An element's characters exactly: QString::fromUtf8 would drop a leading
+    // U+FEFF, which in a string or key is a character of the value.
+    static QString elementText(const QByteArray &text)
+    {
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return decoder(text);
+    }
+
     std::optional<PropertyList> scalar(QByteArrayView name, const QByteArray &text)
     {
         if (name == "string")
-            return PropertyList::fromString(QString::fromUtf8(text));
+            return PropertyList::fromString(elementText(text));
         if (name == "integer")
             return parseInteger(text);
         if (name == "real")
@@ -653,7 +667,7 @@ private:
                 m_why = QStringLiteral("a misplaced key");
                 return false;
             }
-            m_stack.back().key = QString::fromUtf8(text);
+            m_stack.back().key = elementText(text);
             m_stack.back().hasKey = true;
             return true;
         }

@@ -200,6 +200,33 @@ TEST(PropertyList, refusesValuesTheFilesCannotHold)
     EXPECT_EQ(PropertyList::fromBytes(*later.toBinary()), later);
 }
 
+// A key neither form can hold (a lone surrogate) is written as U+FFFD, which
+// sorts elsewhere among the keys: both forms write the keys in the order they
+// have when read back, so a second writing gives the same bytes; keys that become
+// one are written once.
+TEST(PropertyList, keysAreWrittenInTheOrderTheyReadBack)
+{
+    const PropertyList value = PropertyList::fromDictionary({
+        {QStringLiteral("b"), PropertyList::fromInteger(1)},
+        {QString(QChar(0xD834)) + QStringLiteral("x"), PropertyList::fromInteger(2)},
+        {QString(QChar(0xDC00)) + QStringLiteral("x"), PropertyList::fromInteger(3)},
+        {QStringLiteral("\uFFFEy"), PropertyList::fromInteger(4)},
+        // A leading U+FEFF is a character of the value, not a byte-order mark.
+        {QStringLiteral("\uFEFFz"), PropertyList::fromString(QStringLiteral("\uFEFF\uFFFB"))},
+    });
+    for (const Format format : {Format::Binary, Format::Xml}) {
+        const auto first = value.toBytes(format);
+        ASSERT_TRUE(first);
+        const auto read = PropertyList::fromBytes(*first);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->toDictionary().keys(),
+                  (QStringList{QStringLiteral("b"), QStringLiteral("\uFEFFz"), QStringLiteral("\uFFFDx"),
+                               QStringLiteral("\uFFFEy")}));
+        EXPECT_EQ(read->value(QStringLiteral("\uFEFFz")).toString(), QStringLiteral("\uFEFF\uFFFB"));
+        EXPECT_EQ(read->toBytes(format), first);
+    }
+}
+
 TEST(PropertyList, variantConversion)
 {
     const QVariantMap map{
