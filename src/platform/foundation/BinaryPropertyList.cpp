@@ -199,7 +199,16 @@ private:
         }
         case PropertyList::Type::String: {
             Object object{Kind::String, &value};
-            object.text = &std::get<QString>(v);
+            // Uniqued as written: two strings that become equal are one object,
+            // as they are once read back.
+            const QString &held = std::get<QString>(v);
+            QString written = withoutLoneSurrogates(held);
+            if (written.isSharedWith(held)) {
+                object.text = &held;
+            } else {
+                m_changedTexts.push_back(std::move(written));
+                object.text = &m_changedTexts.back();
+            }
             const qint64 index = uniqueText(m_strings, m_stringsByAddress, object);
             return index >= 0 ? index : refuse(QStringLiteral("a string contains a NUL character"));
         }
@@ -225,7 +234,7 @@ private:
             return index;
         }
         case PropertyList::Type::Dictionary: {
-            const auto written = entriesAsWritten(std::get<PropertyList::Dictionary>(v), m_changedKeys);
+            const auto written = entriesAsWritten(std::get<PropertyList::Dictionary>(v), m_changedTexts);
             const qsizetype count = qsizetype(written.size());
             Object object{Kind::Dictionary, &value};
             object.refStart = qsizetype(m_refs.size());
@@ -420,7 +429,7 @@ private:
     std::vector<qint64> m_denseUids;
     QHash<HashedString, qint64> m_strings, m_keys;
     QHash<TextId, qint64> m_stringsByAddress, m_keysByAddress;
-    std::deque<QString> m_changedKeys; // keys written otherwise than they are held
+    std::deque<QString> m_changedTexts; // keys and strings written otherwise than they are held
     // Appending to a std::string is inline; a QByteArray call per byte cost more than the rest.
     std::string m_out;
     size_t m_textSize = 0; // bytes of strings and data, for the reservation

@@ -213,6 +213,9 @@ TEST(PropertyList, keysAreWrittenInTheOrderTheyReadBack)
         {QStringLiteral("\uFFFEy"), PropertyList::fromInteger(4)},
         // A leading U+FEFF is a character of the value, not a byte-order mark.
         {QStringLiteral("\uFEFFz"), PropertyList::fromString(QStringLiteral("\uFEFF\uFFFB"))},
+        // Two strings that become one: written as one object, as they read back.
+        {QStringLiteral("s"), PropertyList::fromArray({PropertyList::fromString(QString(QChar(0xD800))),
+                                                       PropertyList::fromString(QString(QChar(0xDFFF)))})},
     });
     for (const Format format : {Format::Binary, Format::Xml}) {
         const auto first = value.toBytes(format);
@@ -220,8 +223,8 @@ TEST(PropertyList, keysAreWrittenInTheOrderTheyReadBack)
         const auto read = PropertyList::fromBytes(*first);
         ASSERT_TRUE(read);
         EXPECT_EQ(read->toDictionary().keys(),
-                  (QStringList{QStringLiteral("b"), QStringLiteral("\uFEFFz"), QStringLiteral("\uFFFDx"),
-                               QStringLiteral("\uFFFEy")}));
+                  (QStringList{QStringLiteral("b"), QStringLiteral("s"), QStringLiteral("\uFEFFz"),
+                               QStringLiteral("\uFFFDx"), QStringLiteral("\uFFFEy")}));
         EXPECT_EQ(read->value(QStringLiteral("\uFEFFz")).toString(), QStringLiteral("\uFEFF\uFFFB"));
         EXPECT_EQ(read->toBytes(format), first);
     }
