@@ -64,7 +64,14 @@ QImage applyDisableMaskForImage(const QImage &image)
     return result;
 }
 
-ControlTag::ControlTag() : m_tagId(generateNewTagID())
+namespace {
+thread_local int tagsMadeForDecoding = 0;
+} // namespace
+
+ControlTag::MadeForDecoding::MadeForDecoding() { ++tagsMadeForDecoding; }
+ControlTag::MadeForDecoding::~MadeForDecoding() { --tagsMadeForDecoding; }
+
+ControlTag::ControlTag() : m_tagId(tagsMadeForDecoding > 0 ? QString() : generateNewTagID())
 {
     // Text holding tags can be decoded wherever tags exist.
     ControlTagClass::registerBuiltInClasses();

@@ -52,6 +52,17 @@ public:
 
     /// A bare tag: a new cell, a new tag id, scope 0, no box, no director.
     ControlTag();
+    /// While one exists on this thread, new tags get no tag id: they are made to
+    /// be decoded, and decoding sets the id (making one to throw away cost more
+    /// than the rest of the tag).
+    class MadeForDecoding
+    {
+    public:
+        MadeForDecoding();
+        ~MadeForDecoding();
+        MadeForDecoding(const MadeForDecoding &) = delete;
+        MadeForDecoding &operator=(const MadeForDecoding &) = delete;
+    };
     ~ControlTag() override;
 
     /// The class object of the base ("ControlTag").

@@ -79,8 +79,11 @@ void ControlTagClass::registerClass(const ControlTagClass &tagClass)
         r.classes.insert(tagClass.name(), &tagClass);
     }
     const ControlTagClass *cls = &tagClass;
-    platform::CodingRegistry::registerClass(tagClass.classChain(),
-                                            [cls] { return std::shared_ptr<platform::Coding>(cls->create()); });
+    // The registry makes objects only for the unarchiver, which sets the tag id.
+    platform::CodingRegistry::registerClass(tagClass.classChain(), [cls] {
+        const ControlTag::MadeForDecoding decoding;
+        return std::shared_ptr<platform::Coding>(cls->create());
+    });
 }
 
 const ControlTagClass *ControlTagClass::named(const QString &name)

@@ -2,6 +2,7 @@
 
 #include "HashedString.h"
 #include "PropertyListKeys.h"
+#include "PropertyListScan.h"
 
 #include <QHash>
 #include <QTimeZone>
@@ -502,7 +503,7 @@ private:
         if (slot == Reading)
             return false; // a reference cycle
         m_slots[size_t(index)] = Reading;
-        const quint64 offset = readBigEndian(m_table + index * quint64(m_offsetSize), m_offsetSize);
+        const quint64 offset = objectOffset(index);
         if (offset < quint64(headerSize) || offset >= m_objectsEnd || !parse(offset, depth, out))
             return false;
         m_slots[size_t(index)] = qint32(m_values.size());
@@ -510,7 +511,25 @@ private:
         return true;
     }
 
+    quint64 objectOffset(quint64 index) const
+    {
+        return readBigEndian(m_table + index * quint64(m_offsetSize), m_offsetSize);
+    }
+
     bool parse(quint64 offset, int depth, PropertyList &out)
+    {
+        switch (m_data[offset] & 0xF0) {
+        case MarkerArray:
+            return array(offset, depth, out);
+        case MarkerDictionary:
+            return dictionary(offset, depth, out);
+        default:
+            return leaf(offset, &out);
+        }
+    }
+
+    // The value of an object that is not a container; with a null `out`, only its checks.
+    bool leaf(quint64 offset, PropertyList *out) const
     {
         const uchar marker = m_data[offset];
         const int low = marker & 0x0F;
@@ -519,7 +538,8 @@ private:
         case 0x00:
             if (marker != MarkerFalse && marker != MarkerTrue)
                 return false;
-            out.m_value = marker == MarkerTrue;
+            if (out)
+                out->m_value = marker == MarkerTrue;
             return true;
         case MarkerInteger: {
             if (low > 4 || quint64(1) << low > available)
@@ -531,15 +551,14 @@ private:
                 const quint64 high = readBigEndian(m_data + offset + 1, 8);
                 const quint64 bits = readBigEndian(m_data + offset + 9, 8);
                 const bool negative = bits >> 63;
-                if (high == 0)
-                    out.m_value = PropertyList::Integer{bits, negative};
-                else if (high == ~quint64(0) && negative)
-                    out.m_value = PropertyList::Integer{bits, false};
-                else
+                if (high != 0 && !(high == ~quint64(0) && negative))
                     return false;
+                if (out)
+                    out->m_value = PropertyList::Integer{bits, high == 0 && negative};
                 return true;
             }
-            out.m_value = PropertyList::Integer{readBigEndian(m_data + offset + 1, size), false};
+            if (out)
+                out->m_value = PropertyList::Integer{readBigEndian(m_data + offset + 1, size), false};
             return true;
         }
         case MarkerReal:
@@ -548,7 +567,8 @@ private:
             if (!real(low, offset, available, value))
                 return false;
             if ((marker & 0xF0) == MarkerReal) {
-                out.m_value = value;
+                if (out)
+                    out->m_value = value;
                 return true;
             }
             return date(value, out);
@@ -557,39 +577,34 @@ private:
             quint64 n = 0;
             if (!count(offset, n) || n > m_objectsEnd - offset)
                 return false;
-            out.m_value = QByteArray(reinterpret_cast<const char *>(m_data + offset), qsizetype(n));
+            if (out)
+                out->m_value = QByteArray(reinterpret_cast<const char *>(m_data + offset), qsizetype(n));
             return true;
         }
         case MarkerAscii: {
             quint64 n = 0;
             if (!count(offset, n) || n > m_objectsEnd - offset)
                 return false;
-            out.m_value = QString::fromUtf8(reinterpret_cast<const char *>(m_data + offset), qsizetype(n));
+            if (out)
+                out->m_value = QString::fromUtf8(reinterpret_cast<const char *>(m_data + offset), qsizetype(n));
             return true;
         }
         case MarkerUtf16: {
             quint64 n = 0;
             if (!count(offset, n) || n > (m_objectsEnd - offset) / 2)
                 return false;
-            QString text(qsizetype(n), Qt::Uninitialized);
-            char16_t *units = reinterpret_cast<char16_t *>(text.data());
-            const uchar *p = m_data + offset;
-            for (quint64 i = 0; i < n; ++i)
-                units[i] = char16_t((p[2 * i] << 8) | p[2 * i + 1]);
-            out.m_value = std::move(text);
+            if (out)
+                out->m_value = utf16(offset, n);
             return true;
         }
         case MarkerUid: {
             const int size = low + 1;
             if (size > 8 || quint64(size) > available)
                 return false;
-            out.m_value = PropertyList::UidValue{readBigEndian(m_data + offset + 1, size)};
+            if (out)
+                out->m_value = PropertyList::UidValue{readBigEndian(m_data + offset + 1, size)};
             return true;
         }
-        case MarkerArray:
-            return array(offset, depth, out);
-        case MarkerDictionary:
-            return dictionary(offset, depth, out);
         default:
             return false;
         }
@@ -612,7 +627,7 @@ private:
         return false;
     }
 
-    static bool date(double seconds, PropertyList &out)
+    static bool date(double seconds, PropertyList *out)
     {
         if (!(std::fabs(seconds) <= maxDateSeconds))
             return false;
@@ -626,7 +641,8 @@ private:
         const double step = std::nextafter(std::fabs(seconds), HUGE_VAL) - std::fabs(seconds);
         const qint64 milli = step > 1e-6 ? std::llround(fraction * 1000) : std::llround(fraction * 1000000) / 1000;
         const qint64 ms = (unixSecondsAt2001 + qint64(whole)) * 1000 + (seconds < 0 ? -milli : milli);
-        out.m_value = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+        if (out)
+            out->m_value = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
         return true;
     }
 
@@ -680,6 +696,143 @@ private:
         return true;
     }
 
+    QString utf16(quint64 offset, quint64 n) const
+    {
+        QString text(qsizetype(n), Qt::Uninitialized);
+        char16_t *units = reinterpret_cast<char16_t *>(text.data());
+        const uchar *p = m_data + offset;
+        for (quint64 i = 0; i < n; ++i)
+            units[i] = char16_t((p[2 * i] << 8) | p[2 * i + 1]);
+        return text;
+    }
+
+    // ------------------------------------------------ checking without values
+    // The same checks as reading, in the same order, with nothing built: what
+    // Index needs to hand out any reachable object later on demand.
+
+    bool checkTrailer()
+    {
+        if (m_size < quint64(headerSize + trailerSize) || std::memcmp(m_data, "bplist00", 8) != 0)
+            return false;
+        const uchar *trailer = m_data + m_size - trailerSize;
+        m_offsetSize = trailer[6];
+        m_refSize = trailer[7];
+        m_count = readBigEndian(trailer + 8, 8);
+        m_root = readBigEndian(trailer + 16, 8);
+        const quint64 tableOffset = readBigEndian(trailer + 24, 8);
+        const quint64 tableEnd = m_size - trailerSize;
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8 || m_count == 0
+            || m_root >= m_count || tableOffset < quint64(headerSize) || tableOffset > tableEnd
+            || m_count > (tableEnd - tableOffset) / quint64(m_offsetSize))
+            return false;
+        m_table = m_data + tableOffset;
+        m_objectsEnd = tableOffset;
+        return true;
+    }
+
+    bool checkAll()
+    {
+        if (!checkTrailer())
+            return false;
+        m_checked.assign(size_t(m_count), Unchecked);
+        return check(m_root, 0);
+    }
+
+    bool check(quint64 index, int depth)
+    {
+        if (index >= m_count || depth > PropertyList::maxDepth)
+            return false;
+        uchar &state = m_checked[size_t(index)];
+        if (state == Checked)
+            return true;
+        if (state == Checking)
+            return false; // a reference cycle
+        state = Checking;
+        quint64 offset = objectOffset(index);
+        if (offset < quint64(headerSize) || offset >= m_objectsEnd)
+            return false;
+        const uchar kind = m_data[offset] & 0xF0;
+        if (kind == MarkerArray || kind == MarkerDictionary) {
+            quint64 n = 0;
+            const bool isDictionary = kind == MarkerDictionary;
+            if (!count(offset, n) || (isDictionary && n > m_objectsEnd) || !references(offset, isDictionary ? 2 * n : n))
+                return false;
+            for (quint64 i = 0; i < n; ++i) {
+                const quint64 child = reference(offset, i);
+                if (!check(child, depth + 1))
+                    return false;
+                if (isDictionary && (!isString(child) || !check(reference(offset, n + i), depth + 1)))
+                    return false;
+            }
+            if (isDictionary && isUidDictionary(index, offset, n))
+                m_checked[size_t(index)] = CheckedUid;
+            else
+                m_checked[size_t(index)] = Checked;
+            return true;
+        }
+        if (!leaf(offset, nullptr))
+            return false;
+        m_checked[size_t(index)] = Checked;
+        return true;
+    }
+
+    bool isString(quint64 index) const
+    {
+        const uchar kind = m_data[objectOffset(index)] & 0xF0;
+        return kind == MarkerAscii || kind == MarkerUtf16;
+    }
+
+    // Whether string object `index` reads as `text` (as QString::fromUtf8 of
+    // the bytes, or the UTF-16 units, would compare).
+    bool textEquals(quint64 index, QStringView text) const
+    {
+        quint64 offset = objectOffset(index);
+        const bool ascii = (m_data[offset] & 0xF0) == MarkerAscii;
+        quint64 n = 0;
+        count(offset, n);
+        const uchar *p = m_data + offset;
+        if (!ascii) {
+            if (n != quint64(text.size()))
+                return false;
+            for (quint64 i = 0; i < n; ++i) {
+                if (char16_t((p[2 * i] << 8) | p[2 * i + 1]) != text[qsizetype(i)].unicode())
+                    return false;
+            }
+            return true;
+        }
+        // Bytes above 0x7F decode to other characters: compare decoded then.
+        bool plain = n == quint64(text.size());
+        for (quint64 i = 0; i < n && plain; ++i)
+            plain = p[i] < 0x80 && char16_t(p[i]) == text[qsizetype(i)].unicode();
+        if (plain)
+            return true;
+        for (quint64 i = 0; i < n; ++i) {
+            if (p[i] >= 0x80)
+                return QString::fromUtf8(reinterpret_cast<const char *>(p), qsizetype(n)) == text;
+        }
+        return false;
+    }
+
+    // A dictionary whose every key is "CF$UID" with an integer last value is the
+    // XML form's UID, read as a UID.
+    bool isUidDictionary(quint64 index, quint64 refs, quint64 n)
+    {
+        if (n == 0)
+            return false;
+        for (quint64 i = 0; i < n; ++i) {
+            if (!textEquals(reference(refs, i), u"CF$UID"))
+                return false;
+        }
+        PropertyList value;
+        const quint64 last = reference(refs, 2 * n - 1);
+        const quint64 valueOffset = objectOffset(last);
+        const uchar kind = m_data[valueOffset] & 0xF0;
+        if (kind != MarkerInteger || !leaf(valueOffset, &value))
+            return false;
+        m_uidDictionaries.insert(index, value.toUnsigned());
+        return true;
+    }
+
     const uchar *m_data;
     quint64 m_size;
     int m_offsetSize = 0;
@@ -691,6 +844,13 @@ private:
     // objects reached are read, and the caller's scan bounded their expanded count.
     std::vector<qint32> m_slots;
     std::vector<PropertyList> m_values;
+
+    enum CheckState : uchar { Unchecked, Checking, Checked, CheckedUid };
+    quint64 m_root = 0;
+    std::vector<uchar> m_checked;
+    QHash<quint64, quint64> m_uidDictionaries;
+
+    friend class BinaryPropertyList::Index;
 };
 
 std::optional<QByteArray> BinaryPropertyList::write(const PropertyList &value, QString *why)
@@ -703,6 +863,93 @@ std::optional<QByteArray> BinaryPropertyList::write(const PropertyList &value, Q
 std::optional<PropertyList> BinaryPropertyList::read(const QByteArray &bytes)
 {
     return Reader(bytes).run();
+}
+
+// ---------------------------------------------------------------- index
+
+BinaryPropertyList::Index::Index() = default;
+BinaryPropertyList::Index::Index(Index &&) noexcept = default;
+BinaryPropertyList::Index &BinaryPropertyList::Index::operator=(Index &&) noexcept = default;
+BinaryPropertyList::Index::~Index() = default;
+
+std::optional<BinaryPropertyList::Index> BinaryPropertyList::Index::read(const QByteArray &bytes)
+{
+    if (bytes.size() > PropertyList::maxInputSize
+        || !PropertyListScan::binaryShapeOk(bytes, PropertyList::maxDepth, PropertyList::maxNodes))
+        return std::nullopt;
+    Index index;
+    index.m_bytes = bytes;
+    index.m_reader = std::make_unique<Reader>(index.m_bytes);
+    if (!index.m_reader->checkAll())
+        return std::nullopt;
+    return index;
+}
+
+quint64 BinaryPropertyList::Index::root() const
+{
+    return m_reader->m_root;
+}
+
+bool BinaryPropertyList::Index::isArray(quint64 object) const
+{
+    return (m_reader->m_data[m_reader->objectOffset(object)] & 0xF0) == MarkerArray;
+}
+
+bool BinaryPropertyList::Index::isDictionary(quint64 object) const
+{
+    return m_reader->m_checked[size_t(object)] != Reader::CheckedUid
+        && (m_reader->m_data[m_reader->objectOffset(object)] & 0xF0) == MarkerDictionary;
+}
+
+bool BinaryPropertyList::Index::isString(quint64 object) const
+{
+    return m_reader->isString(object);
+}
+
+quint64 BinaryPropertyList::Index::count(quint64 object) const
+{
+    if (!isArray(object) && !isDictionary(object))
+        return 0;
+    quint64 offset = m_reader->objectOffset(object);
+    quint64 n = 0;
+    m_reader->count(offset, n);
+    return n;
+}
+
+quint64 BinaryPropertyList::Index::element(quint64 object, quint64 i) const
+{
+    quint64 offset = m_reader->objectOffset(object);
+    quint64 n = 0;
+    m_reader->count(offset, n);
+    return m_reader->reference(offset, isArray(object) ? i : n + i);
+}
+
+std::optional<quint64> BinaryPropertyList::Index::value(quint64 dictionary, QStringView key) const
+{
+    if (!isDictionary(dictionary))
+        return std::nullopt;
+    quint64 offset = m_reader->objectOffset(dictionary);
+    quint64 n = 0;
+    m_reader->count(offset, n);
+    for (quint64 i = n; i-- > 0;) {
+        if (m_reader->textEquals(m_reader->reference(offset, i), key))
+            return m_reader->reference(offset, n + i);
+    }
+    return std::nullopt;
+}
+
+PropertyList BinaryPropertyList::Index::leaf(quint64 object) const
+{
+    PropertyList value;
+    if (m_reader->m_checked[size_t(object)] == Reader::CheckedUid) {
+        value.m_value = PropertyList::UidValue{m_reader->m_uidDictionaries.value(object)};
+        return value;
+    }
+    const quint64 offset = m_reader->objectOffset(object);
+    const uchar kind = m_reader->m_data[offset] & 0xF0;
+    if (kind != MarkerArray && kind != MarkerDictionary)
+        m_reader->leaf(offset, &value);
+    return value;
 }
 
 } // namespace orvane::platform

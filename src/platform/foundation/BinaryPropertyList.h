@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace orvane::platform {
@@ -33,9 +34,47 @@ public:
     /// empty optional when an object is malformed.
     static std::optional<PropertyList> read(const QByteArray &bytes);
 
+    class Index;
+
 private:
     class Writer;
     class Reader;
+};
+
+/// Random access to the objects of a binary property list without building the
+/// values: the same limits and checks as PropertyList::fromBytes (size, shape,
+/// every object reachable from the root checked once up front), after which any
+/// reachable object is read on demand. Objects are named by their index in the
+/// file's object table; only indexes this class hands out are valid arguments.
+class BinaryPropertyList::Index
+{
+public:
+    /// Empty optional when PropertyList::fromBytes would refuse the bytes.
+    static std::optional<Index> read(const QByteArray &bytes);
+
+    quint64 root() const;
+    bool isArray(quint64 object) const;
+    /// A dictionary (not one that reads as a UID).
+    bool isDictionary(quint64 object) const;
+    bool isString(quint64 object) const;
+    /// Entries of an array or dictionary; 0 for anything else.
+    quint64 count(quint64 object) const;
+    /// The i-th element of an array, or the i-th value of a dictionary.
+    quint64 element(quint64 object, quint64 i) const;
+    /// The value under key in a dictionary (the last of equal keys, as reading
+    /// makes it); empty optional when there is none.
+    std::optional<quint64> value(quint64 dictionary, QStringView key) const;
+    /// The value of any object but an array or dictionary (a none value for those).
+    PropertyList leaf(quint64 object) const;
+
+    Index(Index &&) noexcept;
+    Index &operator=(Index &&) noexcept;
+    ~Index();
+
+private:
+    Index();
+    QByteArray m_bytes; // keeps the reader's bytes alive
+    std::unique_ptr<Reader> m_reader;
 };
 
 } // namespace orvane::platform

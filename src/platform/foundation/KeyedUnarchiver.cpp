@@ -3,6 +3,7 @@
 #include "Coding.h"
 #include "CodingRegistry.h"
 #include "Log.h"
+#include "BinaryPropertyList.h"
 #include "PropertyList.h"
 
 #include <QHash>
@@ -38,22 +39,28 @@ struct KeyedUnarchiver::Private {
     bool valid = false;
     bool failed = false;
     bool finished = false;
-    PropertyList::Array objects;
-    std::vector<PropertyList::Dictionary> contexts; // [0] is "$top"
+    // The archive is read in place: entries are decoded straight from the
+    // property list's bytes as they are asked for, with no generic tree in between.
+    std::optional<BinaryPropertyList::Index> plist;
+    quint64 objectsArray = 0; // "$objects"
+    quint64 objectCount = 0;
+    std::vector<quint64> contexts; // dictionaries; [0] is "$top"
     // Per archive entry, by UID (tables rather than hashes: UIDs are dense).
-    enum EntryFlag : uchar { ContainerInProgress = 1, ObjectRejected = 2 };
+    enum EntryFlag : uchar { ContainerInProgress = 1, ObjectRejected = 2, ContainerDecoded = 4 };
     std::vector<uchar> entryFlags;
     std::vector<std::shared_ptr<Coding>> decodedObjects;
     // Internal decodes give nullopt for a rejected entry, a null value for "$null".
     using Result = std::optional<ArchiveValue>;
     // Containers decoded so far: uid → (accepted classes, value) for each list of classes used.
     std::vector<qint32> valueSlots; // index into valueCache, or -1
+    std::vector<QString> strings; // plain string entries read so far, by UID
     std::vector<std::vector<std::pair<QStringList, Result>>> valueCache;
 
-    void setObjects(const PropertyList::Array &entries)
+    void setObjects(quint64 array)
     {
-        objects = entries;
-        const size_t count = size_t(objects.size());
+        objectsArray = array;
+        objectCount = plist->count(array);
+        const size_t count = size_t(objectCount);
         entryFlags.assign(count, 0);
         decodedObjects.assign(count, nullptr);
         valueSlots.assign(count, -1);
@@ -90,12 +97,24 @@ struct KeyedUnarchiver::Private {
 
         bool acceptedBy(const QStringList &classes) const
         {
+            // Most decodes of a class ask with the same list: the answer for the
+            // last list is kept (the copy keeps its storage, so identity is a safe test).
+            if (classes.constData() == lastClasses.constData() && classes.size() == lastClasses.size())
+                return lastAccepted;
+            lastAccepted = false;
             for (const QString &ancestor : chain) {
-                if (classes.contains(ancestor))
-                    return true;
+                if (classes.contains(ancestor)) {
+                    lastAccepted = true;
+                    break;
+                }
             }
-            return false;
+            lastClasses = classes;
+            return lastAccepted;
         }
+
+    private:
+        mutable QStringList lastClasses;
+        mutable bool lastAccepted = false;
     };
     // The classes of plain entries (strings, numbers, data written without a class entry).
     const ClassEntry stringClass{QStringLiteral("NSString")};
@@ -109,8 +128,7 @@ struct KeyedUnarchiver::Private {
     {
         auto it = classEntries.find(classUid);
         if (it == classEntries.end())
-            it = classEntries.insert(
-                classUid, ClassEntry(objects.at(qsizetype(classUid)).value(QStringLiteral("$classname")).toString()));
+            it = classEntries.insert(classUid, ClassEntry(field(entry(classUid), u"$classname").toString()));
         return it->name.isEmpty() ? nullptr : &it.value();
     }
 
@@ -122,23 +140,48 @@ struct KeyedUnarchiver::Private {
         return std::nullopt;
     }
 
-    // The entries of the object being decoded (at the top level: "$top").
-    const PropertyList::Dictionary &current() const
+    // The property-list object of archive entry uid (in range).
+    quint64 entry(quint64 uid) const { return plist->element(objectsArray, uid); }
+
+    // The object under key in a dictionary object.
+    std::optional<quint64> fieldObject(quint64 dictionary, QStringView key) const
     {
-        static const PropertyList::Dictionary none;
-        return contexts.empty() ? none : contexts.back();
+        return plist->value(dictionary, key);
     }
 
-    Result decodeReference(const PropertyList &reference, const QStringList &classes)
+    // The value under key in a dictionary object when it is not a container;
+    // a none value otherwise.
+    PropertyList field(quint64 dictionary, QStringView key) const
     {
-        if (!reference.isUid())
+        const auto object = fieldObject(dictionary, key);
+        return object ? plist->leaf(*object) : PropertyList();
+    }
+
+    // The object under key in the object being decoded (at the top level: "$top").
+    std::optional<quint64> currentObject(const QString &key) const
+    {
+        if (contexts.empty())
+            return std::nullopt;
+        return fieldObject(contexts.back(), escapedKey(key));
+    }
+
+    PropertyList currentValue(const QString &key) const
+    {
+        const auto object = currentObject(key);
+        return object ? plist->leaf(*object) : PropertyList();
+    }
+
+    Result decodeReference(quint64 reference, const QStringList &classes)
+    {
+        const PropertyList uid = plist->leaf(reference);
+        if (!uid.isUid())
             return reject(QStringLiteral("an object reference is not a UID."));
-        return decodeUid(reference.toUid(), classes);
+        return decodeUid(uid.toUid(), classes);
     }
 
     Result decodeUid(quint64 uid, const QStringList &classes)
     {
-        if (uid >= quint64(objects.size()))
+        if (uid >= objectCount)
             return reject(QStringLiteral("a UID is out of range."));
         if (uid == 0)
             return ArchiveValue();
@@ -152,34 +195,24 @@ struct KeyedUnarchiver::Private {
 
     Result decodeEntry(quint64 uid, const QStringList &classes)
     {
-        const PropertyList &entry = objects.at(qsizetype(uid));
-        switch (entry.type()) {
-        case PropertyList::Type::String:
+        const quint64 object = entry(uid);
+        if (!plist->isDictionary(object)) {
+            if (!plist->isString(object))
+                return decodePlainEntry(plist->leaf(object), classes);
+            // Strings recur (keys of every dictionary, shared values): each is read once.
             if (!stringClass.acceptedBy(classes))
                 return reject(QStringLiteral("unexpected class NSString."));
-            return ArchiveValue::fromString(entry.toString());
-        case PropertyList::Type::Boolean:
-        case PropertyList::Type::Integer:
-        case PropertyList::Type::Real:
-            if (!numberClass.acceptedBy(classes))
-                return reject(QStringLiteral("unexpected class NSNumber."));
-            if (entry.isBool())
-                return ArchiveValue::fromBool(entry.toBool());
-            return entry.isInteger() ? ArchiveValue::fromInteger(entry.toInteger()) : ArchiveValue::fromReal(entry.toReal());
-        case PropertyList::Type::Data:
-            if (!dataClass.acceptedBy(classes))
-                return reject(QStringLiteral("unexpected class NSData."));
-            return ArchiveValue::fromData(entry.toData());
-        case PropertyList::Type::Dictionary:
-            break;
-        default:
-            return reject(QStringLiteral("an archive entry has an unexpected type."));
+            if (strings.empty())
+                strings.resize(size_t(objectCount));
+            QString &text = strings[size_t(uid)];
+            if (text.isNull())
+                text = plist->leaf(object).toString();
+            return ArchiveValue::fromString(text);
         }
 
-        const PropertyList::Dictionary &fields = *entry.asDictionary();
-        const auto classRef = fields.constFind(QStringLiteral("$class"));
-        const quint64 classUid = classRef == fields.constEnd() ? 0 : classRef->toUid();
-        if (classUid == 0 || !classRef->isUid() || classUid >= quint64(objects.size()))
+        const PropertyList classRef = field(object, u"$class");
+        const quint64 classUid = classRef.toUid();
+        if (classUid == 0 || !classRef.isUid() || classUid >= objectCount)
             return reject(QStringLiteral("an object has no valid class reference."));
         const ClassEntry *objectClass = classEntry(classUid);
         if (!objectClass)
@@ -190,28 +223,48 @@ struct KeyedUnarchiver::Private {
         if (!objectClass->acceptedBy(classes))
             return reject(QStringLiteral("unexpected class %1.").arg(shown(className)));
         if (objectClass->builtIn)
-            return decodeBuiltIn(uid, *objectClass, fields, classes);
-        return decodeObject(uid, className, fields);
+            return decodeBuiltIn(uid, *objectClass, object, classes);
+        return decodeObject(uid, className, object);
     }
 
-    Result decodeBuiltIn(quint64 uid, const ClassEntry &objectClass, const PropertyList::Dictionary &entry,
-                         const QStringList &classes)
+    // A number or data entry: one written without a class entry.
+    Result decodePlainEntry(const PropertyList &value, const QStringList &classes)
+    {
+        switch (value.type()) {
+        case PropertyList::Type::Boolean:
+        case PropertyList::Type::Integer:
+        case PropertyList::Type::Real:
+            if (!numberClass.acceptedBy(classes))
+                return reject(QStringLiteral("unexpected class NSNumber."));
+            if (value.isBool())
+                return ArchiveValue::fromBool(value.toBool());
+            return value.isInteger() ? ArchiveValue::fromInteger(value.toInteger()) : ArchiveValue::fromReal(value.toReal());
+        case PropertyList::Type::Data:
+            if (!dataClass.acceptedBy(classes))
+                return reject(QStringLiteral("unexpected class NSData."));
+            return ArchiveValue::fromData(value.toData());
+        default:
+            return reject(QStringLiteral("an archive entry has an unexpected type."));
+        }
+    }
+
+    Result decodeBuiltIn(quint64 uid, const ClassEntry &objectClass, quint64 entry, const QStringList &classes)
     {
         const QString &className = objectClass.name;
         if (objectClass.kind == ClassEntry::String) {
-            const PropertyList text = entry.value(QStringLiteral("NS.string"));
+            const PropertyList text = field(entry, u"NS.string");
             if (!text.isString())
                 return reject(QStringLiteral("a string object has no text."));
             return ArchiveValue::fromString(text.toString(), className);
         }
         if (objectClass.kind == ClassEntry::Data) {
-            const PropertyList bytes = entry.value(QStringLiteral("NS.data"));
+            const PropertyList bytes = field(entry, u"NS.data");
             if (!bytes.isData())
                 return reject(QStringLiteral("a data object has no data."));
             return ArchiveValue::fromData(bytes.toData(), className);
         }
         if (objectClass.kind == ClassEntry::Date) {
-            const PropertyList time = entry.value(QStringLiteral("NS.time"));
+            const PropertyList time = field(entry, u"NS.time");
             const double seconds = time.toNumber(qQNaN());
             if (!(std::fabs(seconds) <= maxDateSeconds))
                 return reject(QStringLiteral("a date has no valid time."));
@@ -239,6 +292,12 @@ struct KeyedUnarchiver::Private {
         flags |= ContainerInProgress;
         Result value = isArray ? decodeArray(className, entry, classes) : decodeDictionary(className, entry, classes);
         entryFlags[size_t(uid)] &= uchar(~ContainerInProgress);
+        // Most containers are met once: only one met again is kept, so each is
+        // decoded at most twice and no cache is built for the rest.
+        if (!(entryFlags[size_t(uid)] & ContainerDecoded)) {
+            entryFlags[size_t(uid)] |= ContainerDecoded;
+            return value;
+        }
         qint32 &cached = valueSlots[size_t(uid)];
         if (cached < 0) {
             cached = qint32(valueCache.size());
@@ -248,15 +307,16 @@ struct KeyedUnarchiver::Private {
         return value;
     }
 
-    Result decodeArray(const QString &className, const PropertyList::Dictionary &entry, const QStringList &classes)
+    Result decodeArray(const QString &className, quint64 entry, const QStringList &classes)
     {
-        const PropertyList refs = entry.value(QStringLiteral("NS.objects"));
-        if (!refs.isArray())
+        const auto refs = fieldObject(entry, u"NS.objects");
+        if (!refs || !plist->isArray(*refs))
             return reject(QStringLiteral("an array has no NS.objects."));
+        const quint64 count = plist->count(*refs);
         ArchiveValue::Array items;
-        items.reserve(refs.size());
-        for (const PropertyList &ref : *refs.asArray()) {
-            Result item = decodeReference(ref, classes);
+        items.reserve(qsizetype(count));
+        for (quint64 i = 0; i < count; ++i) {
+            Result item = decodeReference(plist->element(*refs, i), classes);
             if (!item)
                 return std::nullopt;
             items.append(std::move(*item));
@@ -264,20 +324,21 @@ struct KeyedUnarchiver::Private {
         return ArchiveValue::fromArray(items, className);
     }
 
-    Result decodeDictionary(const QString &className, const PropertyList::Dictionary &entry,
-                                  const QStringList &classes)
+    Result decodeDictionary(const QString &className, quint64 entry, const QStringList &classes)
     {
-        const PropertyList keys = entry.value(QStringLiteral("NS.keys"));
-        const PropertyList refs = entry.value(QStringLiteral("NS.objects"));
-        if (!keys.isArray() || !refs.isArray() || keys.size() != refs.size())
+        const auto keys = fieldObject(entry, u"NS.keys");
+        const auto refs = fieldObject(entry, u"NS.objects");
+        if (!keys || !refs || !plist->isArray(*keys) || !plist->isArray(*refs)
+            || plist->count(*keys) != plist->count(*refs))
             return reject(QStringLiteral("a dictionary has no matching NS.keys and NS.objects."));
-        const QStringList keyClasses{QStringLiteral("NSString")};
+        static const QStringList keyClasses{QStringLiteral("NSString")};
         ArchiveValue::Dictionary entries;
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            const Result key = decodeReference(keys.at(i), keyClasses);
+        const quint64 count = plist->count(*keys);
+        for (quint64 i = 0; i < count; ++i) {
+            const Result key = decodeReference(plist->element(*keys, i), keyClasses);
             if (!key || !key->isString())
                 return reject(QStringLiteral("a dictionary key is not a string."));
-            Result item = decodeReference(refs.at(i), classes);
+            Result item = decodeReference(plist->element(*refs, i), classes);
             if (!item)
                 return std::nullopt;
             // Keys are written in order: each goes in at the end without a search.
@@ -286,7 +347,7 @@ struct KeyedUnarchiver::Private {
         return ArchiveValue::fromDictionary(entries, className);
     }
 
-    Result decodeObject(quint64 uid, const QString &className, const PropertyList::Dictionary &entry)
+    Result decodeObject(quint64 uid, const QString &className, quint64 entry)
     {
         if (const auto &decoded = decodedObjects[size_t(uid)])
             return ArchiveValue::fromObject(decoded); // decoded already, or being decoded (a cycle)
@@ -312,17 +373,26 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray &data)
     : d(std::make_unique<Private>())
 {
     d->owner = this;
-    const auto archive = PropertyList::fromBytes(data);
-    const PropertyList top = archive ? archive->value(QStringLiteral("$top")) : PropertyList();
-    const PropertyList objects = archive ? archive->value(QStringLiteral("$objects")) : PropertyList();
-    if (!archive || archive->value(QStringLiteral("$archiver")).toString() != u"NSKeyedArchiver" || !top.isDictionary()
-        || !objects.isArray() || objects.size() == 0) {
+    if (data.startsWith("bplist00")) {
+        d->plist = BinaryPropertyList::Index::read(data);
+    } else if (const auto archive = PropertyList::fromBytes(data)) {
+        // The XML form is rare: it is read as a value and indexed in its binary form.
+        if (const auto binary = archive->toBytes(PropertyList::Format::Binary))
+            d->plist = BinaryPropertyList::Index::read(*binary);
+    }
+    const auto &plist = d->plist;
+    const quint64 root = plist ? plist->root() : 0;
+    const auto archiver = plist ? plist->value(root, u"$archiver") : std::nullopt;
+    const auto top = plist ? plist->value(root, u"$top") : std::nullopt;
+    const auto objects = plist ? plist->value(root, u"$objects") : std::nullopt;
+    if (!archiver || plist->leaf(*archiver).toString() != u"NSKeyedArchiver" || !top || !plist->isDictionary(*top)
+        || !objects || !plist->isArray(*objects) || plist->count(*objects) == 0) {
         d->reject(QStringLiteral("the data is not a keyed archive."));
         return;
     }
     d->valid = true;
-    d->setObjects(*objects.asArray());
-    d->contexts.push_back(top.toDictionary());
+    d->setObjects(*objects);
+    d->contexts.push_back(*top);
 }
 
 KeyedUnarchiver::~KeyedUnarchiver() = default;
@@ -339,17 +409,17 @@ bool KeyedUnarchiver::failed() const
 
 bool KeyedUnarchiver::containsValueForKey(const QString &key) const
 {
-    return !d->finished && d->current().contains(escapedKey(key));
+    return !d->finished && d->currentObject(key).has_value();
 }
 
 ArchiveValue KeyedUnarchiver::decodeObjectOfClasses(const QString &key, const QStringList &classes)
 {
     if (d->finished || !d->valid)
         return {};
-    const PropertyList reference = d->current().value(escapedKey(key));
-    if (reference.isNone())
+    const auto reference = d->currentObject(key);
+    if (!reference)
         return {};
-    return d->decodeReference(reference, classes).value_or(ArchiveValue());
+    return d->decodeReference(*reference, classes).value_or(ArchiveValue());
 }
 
 bool KeyedUnarchiver::decodeBool(const QString &key) const
@@ -361,7 +431,7 @@ qint64 KeyedUnarchiver::decodeInteger(const QString &key) const
 {
     if (d->finished)
         return 0;
-    const PropertyList value = d->current().value(escapedKey(key));
+    const PropertyList value = d->currentValue(key);
     if (value.isInteger())
         return value.toInteger();
     if (value.isBool())
@@ -376,30 +446,32 @@ float KeyedUnarchiver::decodeFloat(const QString &key) const
 
 double KeyedUnarchiver::decodeDouble(const QString &key) const
 {
-    return d->finished ? 0 : d->current().value(escapedKey(key)).toNumber(0);
+    return d->finished ? 0 : d->currentValue(key).toNumber(0);
 }
 
 QString KeyedUnarchiver::decodeString(const QString &key)
 {
-    return decodeObjectOfClasses(key, {QStringLiteral("NSString")}).toString();
+    static const QStringList strings{QStringLiteral("NSString")};
+    return decodeObjectOfClasses(key, strings).toString();
 }
 
 QByteArray KeyedUnarchiver::decodeData(const QString &key)
 {
     if (d->finished)
         return {};
-    const PropertyList value = d->current().value(escapedKey(key));
+    const PropertyList value = d->currentValue(key);
     if (value.isData())
         return value.toData();
-    return decodeObjectOfClasses(key, {QStringLiteral("NSData")}).toData();
+    static const QStringList data{QStringLiteral("NSData")};
+    return decodeObjectOfClasses(key, data).toData();
 }
 
 ArchiveValue KeyedUnarchiver::decodeRootObjectOfClasses(const QStringList &classes)
 {
     if (d->finished || !d->valid)
         return {};
-    const PropertyList reference = d->contexts.front().value(QStringLiteral("root"));
-    return reference.isNone() ? ArchiveValue() : d->decodeReference(reference, classes).value_or(ArchiveValue());
+    const auto reference = d->fieldObject(d->contexts.front(), u"root");
+    return !reference ? ArchiveValue() : d->decodeReference(*reference, classes).value_or(ArchiveValue());
 }
 
 void KeyedUnarchiver::finishDecoding()
@@ -407,6 +479,7 @@ void KeyedUnarchiver::finishDecoding()
     d->finished = true;
     d->valueCache.clear();
     d->valueSlots.assign(d->valueSlots.size(), -1);
+    d->strings = {};
 }
 
 ArchiveValue KeyedUnarchiver::unarchivedObjectOfClasses(const QStringList &classes, const QByteArray &data)
