@@ -46,6 +46,26 @@ AttributedString::AttributedString(const QString &string, const Attributes &attr
         m_runs.push_back(Run{0, attributes});
 }
 
+std::optional<AttributedString> AttributedString::fromRuns(const QString &string,
+                                                           const std::vector<std::pair<uint64_t, Attributes>> &runs)
+{
+    AttributedString text;
+    text.m_string = string;
+    uint64_t location = 0;
+    for (const auto &[length, attributes] : runs) {
+        if (length == 0)
+            continue;
+        if (length > text.length() - location)
+            return std::nullopt;
+        if (text.m_runs.empty() || text.m_runs.back().attributes != attributes)
+            text.m_runs.push_back(Run{location, attributes});
+        location += length;
+    }
+    if (location != text.length())
+        return std::nullopt;
+    return text;
+}
+
 AttributedString AttributedString::withAttachment(std::shared_ptr<TextAttachment> attachment,
                                                   const Attributes &attributes)
 {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace orvane::platform {
@@ -38,6 +40,12 @@ public:
     /// One attachment character (U+FFFC) carrying the attachment and `attributes`.
     static AttributedString withAttachment(std::shared_ptr<TextAttachment> attachment,
                                            const Attributes &attributes = {});
+
+    /// string with its attributes given run by run, in order: each a length and
+    /// the attributes of that many characters. Empty runs are skipped; the
+    /// lengths must add up to the string's length (else an empty optional).
+    static std::optional<AttributedString> fromRuns(const QString &string,
+                                                    const std::vector<std::pair<uint64_t, Attributes>> &runs);
 
     const QString &string() const { return m_string; }
     /// Length in UTF-16 code units.

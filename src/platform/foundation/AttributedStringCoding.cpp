@@ -120,17 +120,21 @@ bool AttributedStringCoding::initWithCoder(KeyedUnarchiver &coder)
                 return false;
             dictionaries.push_back(std::move(*attributes));
         }
+        std::vector<std::pair<uint64_t, Attributes>> attributed;
+        attributed.reserve(runs->size());
         uint64_t location = 0;
         for (const auto &[length, slot] : *runs) {
             if (location == text.length())
                 break; // the platform ignores data after the last run
             if (slot >= dictionaries.size() || length > text.length() - location)
                 return false;
-            text.setAttributes(dictionaries[slot], Range{location, length});
+            attributed.emplace_back(length, dictionaries[slot]);
             location += length;
         }
-        if (location != text.length())
+        std::optional<AttributedString> withRuns = AttributedString::fromRuns(string, attributed);
+        if (!withRuns)
             return false;
+        text = std::move(*withRuns);
     } else if (coder.containsValueForKey(QStringLiteral("NSAttributes"))) {
         const std::optional<Attributes> attributes = TextAttributeCoding::attributesFromArchiveValue(
             coder.decodeObjectOfClasses(QStringLiteral("NSAttributes"), classes));

@@ -2,7 +2,6 @@
 
 #include "HashedString.h"
 #include "PropertyListKeys.h"
-#include "PropertyListScan.h"
 
 #include <QHash>
 #include <QTimeZone>
@@ -68,10 +67,21 @@ quint64 realBits(double value)
 
 quint64 readBigEndian(const uchar *p, int size)
 {
-    quint64 value = 0;
-    for (int i = 0; i < size; ++i)
-        value = (value << 8) | p[i];
-    return value;
+    // References and offsets take 1 to 3 bytes in nearly every file.
+    switch (size) {
+    case 1:
+        return p[0];
+    case 2:
+        return quint64(p[0]) << 8 | p[1];
+    case 3:
+        return quint64(p[0]) << 16 | quint64(p[1]) << 8 | p[2];
+    default: {
+        quint64 value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | p[i];
+        return value;
+    }
+    }
 }
 
 } // namespace
@@ -730,12 +740,18 @@ private:
         return true;
     }
 
+    // Also the shape limits PropertyListScan::binaryShapeOk sets before a read
+    // (nesting counted from 1 at the root, values counted with shared objects
+    // expanded, no NUL in a key), in the same pass.
     bool checkAll()
     {
         if (!checkTrailer())
             return false;
         m_checked.assign(size_t(m_count), Unchecked);
-        return check(m_root, 0);
+        m_expanded.assign(size_t(m_count), 0);
+        const bool ok = check(m_root, 1);
+        m_expanded = {};
+        return ok;
     }
 
     bool check(quint64 index, int depth)
@@ -743,9 +759,9 @@ private:
         if (index >= m_count || depth > PropertyList::maxDepth)
             return false;
         uchar &state = m_checked[size_t(index)];
-        if (state == Checked)
+        if ((state & StateMask) == Checked)
             return true;
-        if (state == Checking)
+        if ((state & StateMask) == Checking)
             return false; // a reference cycle
         state = Checking;
         quint64 offset = objectOffset(index);
@@ -757,23 +773,60 @@ private:
             const bool isDictionary = kind == MarkerDictionary;
             if (!count(offset, n) || (isDictionary && n > m_objectsEnd) || !references(offset, isDictionary ? 2 * n : n))
                 return false;
+            qint64 nodes = 1;
             for (quint64 i = 0; i < n; ++i) {
                 const quint64 child = reference(offset, i);
                 if (!check(child, depth + 1))
                     return false;
-                if (isDictionary && (!isString(child) || !check(reference(offset, n + i), depth + 1)))
+                nodes += m_expanded[size_t(child)];
+                if (isDictionary) {
+                    const quint64 value = reference(offset, n + i);
+                    if (!isString(child))
+                        return false;
+                    uchar &keyState = m_checked[size_t(child)];
+                    if (!(keyState & KeyText))
+                        keyState |= KeyText | textFlags(child);
+                    if ((keyState & HasNul) || !check(value, depth + 1))
+                        return false;
+                    nodes += m_expanded[size_t(value)];
+                }
+                if (nodes > PropertyList::maxNodes)
                     return false;
             }
-            if (isDictionary && isUidDictionary(index, offset, n))
-                m_checked[size_t(index)] = CheckedUid;
-            else
-                m_checked[size_t(index)] = Checked;
+            m_expanded[size_t(index)] = nodes;
+            m_checked[size_t(index)] = Checked | (isDictionary && isUidDictionary(index, offset, n) ? UidDictionary : 0);
             return true;
         }
         if (!leaf(offset, nullptr))
             return false;
+        m_expanded[size_t(index)] = 1;
         m_checked[size_t(index)] = Checked;
         return true;
+    }
+
+    // For a key: PlainAscii for an ASCII-marked string whose bytes are all below
+    // 0x80 (its bytes are its characters), HasNul for a string holding a NUL.
+    uchar textFlags(quint64 index) const
+    {
+        quint64 offset = objectOffset(index);
+        const uchar kind = m_data[offset] & 0xF0;
+        if (kind != MarkerAscii && kind != MarkerUtf16)
+            return 0;
+        quint64 n = 0;
+        count(offset, n);
+        const uchar *p = m_data + offset;
+        bool nul = false;
+        if (kind == MarkerUtf16) {
+            for (quint64 i = 0; i < n && !nul; ++i)
+                nul = p[2 * i] == 0 && p[2 * i + 1] == 0;
+            return nul ? HasNul : 0;
+        }
+        bool plain = true;
+        for (quint64 i = 0; i < n; ++i) {
+            plain = plain && p[i] < 0x80;
+            nul = nul || p[i] == 0;
+        }
+        return uchar((plain ? PlainAscii : 0) | (nul ? HasNul : 0));
     }
 
     bool isString(quint64 index) const
@@ -787,6 +840,18 @@ private:
     bool textEquals(quint64 index, QStringView text) const
     {
         quint64 offset = objectOffset(index);
+        if (!m_checked.empty() && (m_checked[size_t(index)] & PlainAscii)) {
+            quint64 n = 0;
+            count(offset, n);
+            if (n != quint64(text.size()))
+                return false;
+            const uchar *p = m_data + offset;
+            for (quint64 i = 0; i < n; ++i) {
+                if (char16_t(p[i]) != text[qsizetype(i)].unicode())
+                    return false;
+            }
+            return true;
+        }
         const bool ascii = (m_data[offset] & 0xF0) == MarkerAscii;
         quint64 n = 0;
         count(offset, n);
@@ -845,9 +910,12 @@ private:
     std::vector<qint32> m_slots;
     std::vector<PropertyList> m_values;
 
-    enum CheckState : uchar { Unchecked, Checking, Checked, CheckedUid };
+    // Per object: its state, and what checking found out about it.
+    enum CheckState : uchar { Unchecked = 0, Checking = 1, Checked = 2, StateMask = 0x0F };
+    enum CheckFlag : uchar { UidDictionary = 0x10, PlainAscii = 0x20, HasNul = 0x40, KeyText = 0x80 };
     quint64 m_root = 0;
     std::vector<uchar> m_checked;
+    std::vector<qint64> m_expanded; // while checking: values under each object, shared ones expanded
     QHash<quint64, quint64> m_uidDictionaries;
 
     friend class BinaryPropertyList::Index;
@@ -874,8 +942,7 @@ BinaryPropertyList::Index::~Index() = default;
 
 std::optional<BinaryPropertyList::Index> BinaryPropertyList::Index::read(const QByteArray &bytes)
 {
-    if (bytes.size() > PropertyList::maxInputSize
-        || !PropertyListScan::binaryShapeOk(bytes, PropertyList::maxDepth, PropertyList::maxNodes))
+    if (bytes.size() > PropertyList::maxInputSize)
         return std::nullopt;
     Index index;
     index.m_bytes = bytes;
@@ -897,7 +964,7 @@ bool BinaryPropertyList::Index::isArray(quint64 object) const
 
 bool BinaryPropertyList::Index::isDictionary(quint64 object) const
 {
-    return m_reader->m_checked[size_t(object)] != Reader::CheckedUid
+    return !(m_reader->m_checked[size_t(object)] & Reader::UidDictionary)
         && (m_reader->m_data[m_reader->objectOffset(object)] & 0xF0) == MarkerDictionary;
 }
 
@@ -938,10 +1005,21 @@ std::optional<quint64> BinaryPropertyList::Index::value(quint64 dictionary, QStr
     return std::nullopt;
 }
 
+std::optional<quint64> BinaryPropertyList::Index::uid(quint64 object) const
+{
+    if (m_reader->m_checked[size_t(object)] & Reader::UidDictionary)
+        return m_reader->m_uidDictionaries.value(object);
+    const quint64 offset = m_reader->objectOffset(object);
+    const uchar marker = m_reader->m_data[offset];
+    if ((marker & 0xF0) != MarkerUid)
+        return std::nullopt;
+    return readBigEndian(m_reader->m_data + offset + 1, (marker & 0x0F) + 1);
+}
+
 PropertyList BinaryPropertyList::Index::leaf(quint64 object) const
 {
     PropertyList value;
-    if (m_reader->m_checked[size_t(object)] == Reader::CheckedUid) {
+    if (m_reader->m_checked[size_t(object)] & Reader::UidDictionary) {
         value.m_value = PropertyList::UidValue{m_reader->m_uidDictionaries.value(object)};
         return value;
     }

@@ -64,6 +64,8 @@ public:
     /// The value under key in a dictionary (the last of equal keys, as reading
     /// makes it); empty optional when there is none.
     std::optional<quint64> value(quint64 dictionary, QStringView key) const;
+    /// The value of a UID (or of a dictionary that reads as one); empty optional otherwise.
+    std::optional<quint64> uid(quint64 object) const;
     /// The value of any object but an array or dictionary (a none value for those).
     PropertyList leaf(quint64 object) const;
 

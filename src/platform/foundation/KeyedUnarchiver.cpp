@@ -162,7 +162,7 @@ struct KeyedUnarchiver::Private {
     {
         if (contexts.empty())
             return std::nullopt;
-        return fieldObject(contexts.back(), escapedKey(key));
+        return key.startsWith(u'$') ? fieldObject(contexts.back(), escapedKey(key)) : fieldObject(contexts.back(), key);
     }
 
     PropertyList currentValue(const QString &key) const
@@ -173,10 +173,10 @@ struct KeyedUnarchiver::Private {
 
     Result decodeReference(quint64 reference, const QStringList &classes)
     {
-        const PropertyList uid = plist->leaf(reference);
-        if (!uid.isUid())
+        const std::optional<quint64> uid = plist->uid(reference);
+        if (!uid)
             return reject(QStringLiteral("an object reference is not a UID."));
-        return decodeUid(uid.toUid(), classes);
+        return decodeUid(*uid, classes);
     }
 
     Result decodeUid(quint64 uid, const QStringList &classes)
@@ -210,9 +210,9 @@ struct KeyedUnarchiver::Private {
             return ArchiveValue::fromString(text);
         }
 
-        const PropertyList classRef = field(object, u"$class");
-        const quint64 classUid = classRef.toUid();
-        if (classUid == 0 || !classRef.isUid() || classUid >= objectCount)
+        const auto classRef = fieldObject(object, u"$class");
+        const quint64 classUid = classRef ? plist->uid(*classRef).value_or(0) : 0;
+        if (classUid == 0 || classUid >= objectCount)
             return reject(QStringLiteral("an object has no valid class reference."));
         const ClassEntry *objectClass = classEntry(classUid);
         if (!objectClass)
