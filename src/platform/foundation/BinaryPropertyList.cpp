@@ -1005,6 +1005,25 @@ std::optional<quint64> BinaryPropertyList::Index::value(quint64 dictionary, QStr
     return std::nullopt;
 }
 
+PropertyList BinaryPropertyList::Index::value(quint64 object) const
+{
+    if (isArray(object)) {
+        PropertyList::Array items;
+        for (quint64 i = 0; i < count(object); ++i)
+            items.append(value(element(object, i)));
+        return PropertyList::fromArray(items);
+    }
+    if (!isDictionary(object))
+        return leaf(object);
+    quint64 offset = m_reader->objectOffset(object);
+    quint64 n = 0;
+    m_reader->count(offset, n);
+    PropertyList::Dictionary entries;
+    for (quint64 i = 0; i < n; ++i)
+        entries.insert(leaf(m_reader->reference(offset, i)).toString(), value(m_reader->reference(offset, n + i)));
+    return PropertyList::fromDictionary(entries);
+}
+
 std::optional<quint64> BinaryPropertyList::Index::uid(quint64 object) const
 {
     if (m_reader->m_checked[size_t(object)] & Reader::UidDictionary)

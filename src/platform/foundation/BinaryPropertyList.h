@@ -68,6 +68,8 @@ public:
     std::optional<quint64> uid(quint64 object) const;
     /// The value of any object but an array or dictionary (a none value for those).
     PropertyList leaf(quint64 object) const;
+    /// The whole value of any object, containers too, as read() gives it.
+    PropertyList value(quint64 object) const;
 
     Index(Index &&) noexcept;
     Index &operator=(Index &&) noexcept;

@@ -211,6 +211,20 @@ TEST(KeyedArchiver, graphWithUniquingAndCycleRoundTrips)
     EXPECT_FALSE(unarchiver.failed());
 }
 
+// An archive in the XML form reads as its binary form does.
+TEST(KeyedArchiver, xmlFormReadsLikeTheBinaryForm)
+{
+    ASSERT_TRUE(registered);
+    const auto archive = PropertyList::fromBytes(KeyedArchiver::archivedData(makeGoldenRoot(makeGraph())));
+    ASSERT_TRUE(archive);
+    const auto xml = archive->toBytes(PropertyList::Format::Xml);
+    ASSERT_TRUE(xml && xml->startsWith("<?xml"));
+    KeyedUnarchiver unarchiver(*xml);
+    ASSERT_TRUE(unarchiver.isValid());
+    checkGraph(unarchiver.decodeRootObjectOfClasses(goldenClasses));
+    EXPECT_FALSE(unarchiver.failed());
+}
+
 // The archive structure is frozen: files written by earlier builds must stay readable,
 // and the archiver must keep writing the same bytes.
 TEST(KeyedArchiver, goldenFile)
