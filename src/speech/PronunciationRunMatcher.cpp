@@ -2,6 +2,7 @@
 
 #include "PronunciationsUtils.h"
 #include "platform/foundation/TextAttachment.h"
+#include "platform/text/Latin1WordBreaks.h"
 
 #include <QRandomGenerator>
 
@@ -39,49 +40,34 @@ PronunciationRunMatcher::PronunciationRunMatcher(const QString &text) : m_text(t
 
 PronunciationRunMatcher::~PronunciationRunMatcher() = default;
 
-bool PronunciationRunMatcher::endsOnWordBoundary(uint64_t end, size_t wordIndex)
+bool PronunciationRunMatcher::endsOnWordBoundary(uint64_t end, size_t wordIndex) const
 {
-    for (size_t i = wordIndex;; ++i) {
-        const Range *next = keptWord(i);
-        if (!next)
-            return true;
-        if (end < next->end())
-            return end <= next->location;
-        if (end == next->end())
+    // Past the run's last word: the text's next word starts after the attachment
+    // that ends the run, so after any match inside it.
+    for (size_t i = wordIndex; i < m_words.size(); ++i) {
+        const Range &next = m_words[i];
+        if (end < next.end())
+            return end <= next.location;
+        if (end == next.end())
             return true;
     }
+    return true;
 }
 
-const Range *PronunciationRunMatcher::keptWord(size_t i)
+void PronunciationRunMatcher::collectWords(Range run)
 {
-    i += m_firstKept;
-    while (m_words.size() <= i && !m_wordsDone) {
-        if (const std::optional<Range> next = m_cursor->next())
-            m_words.push_back(*next);
-        else
-            m_wordsDone = true;
-    }
-    return i < m_words.size() ? &m_words[i] : nullptr;
-}
-
-void PronunciationRunMatcher::skipWordsBefore(uint64_t location)
-{
+    m_words.clear();
+    const QStringView piece =
+        QStringView(m_text).mid(static_cast<qsizetype>(run.location), static_cast<qsizetype>(run.length));
+    if (platform::appendLatin1Words(piece, run.location, m_words))
+        return;
     if (!m_cursor)
         m_cursor.emplace(m_text);
-    if (location < m_keptFrom) {
-        m_cursor->rewind();
-        m_words.clear();
-        m_firstKept = 0;
-        m_wordsDone = false;
-    }
-    m_keptFrom = location;
-    for (const Range *first = keptWord(0); first && first->location < location; first = keptWord(0))
-        ++m_firstKept;
-    // The passed words are dropped once they are most of the list: it stays as
-    // small as the longest run, without moving words at every run.
-    if (m_firstKept >= 64 && m_firstKept * 2 >= m_words.size()) {
-        m_words.erase(m_words.begin(), m_words.begin() + static_cast<ptrdiff_t>(m_firstKept));
-        m_firstKept = 0;
+    m_cursor->seek(run.location);
+    while (const std::optional<Range> word = m_cursor->next()) {
+        if (word->end() > run.end())
+            break;
+        m_words.push_back(*word);
     }
 }
 
@@ -134,7 +120,7 @@ const PronunciationList *PronunciationRunMatcher::Index::find(QStringView word) 
 }
 
 void PronunciationRunMatcher::tryEntries(const PronunciationList &entries, uint64_t location, size_t wordIndex,
-                                         Range run, AppliedPronunciationList &matches)
+                                         Range run)
 {
     const QStringView rest = QStringView(m_text).mid(static_cast<qsizetype>(location));
     for (const PronunciationPtr &entry : entries) {
@@ -147,7 +133,7 @@ void PronunciationRunMatcher::tryEntries(const PronunciationList &entries, uint6
         // Matches of the run's own string cannot reach past it.
         const uint64_t end = location + static_cast<uint64_t>(original.size());
         if (end <= run.end() && endsOnWordBoundary(end, wordIndex))
-            matches.append(AppliedPronunciation(Range{location - run.location, end - location}, entry));
+            m_candidates.append(AppliedPronunciation(Range{location - run.location, end - location}, entry));
     }
 }
 
@@ -210,24 +196,19 @@ AppliedPronunciationList PronunciationRunMatcher::match(const PronunciationList 
         return PronunciationsUtils::appliedPronunciations(
             entries, m_text.mid(static_cast<qsizetype>(run.location), static_cast<qsizetype>(run.length)));
     }
-    skipWordsBefore(run.location);
+    collectWords(run);
     const Index &index = indexFor(entries);
 
     // The same walk as over the run's own string: entries that begin with a word
     // are tried at that word, the others at each non-space character between words.
-    // Most runs match nothing: no room is set aside (the lists are kept for the
-    // processor's life).
-    AppliedPronunciationList matches;
+    m_candidates.clear();
     uint64_t scan = run.location;
-    for (size_t i = 0;; ++i) {
-        const Range *next = keptWord(i);
-        if (!next || next->end() > run.end())
-            break;
-        const Range word = *next;
+    for (size_t i = 0; i < m_words.size(); ++i) {
+        const Range word = m_words[i];
         if (!index.unkeyed.isEmpty()) {
             for (uint64_t position = scan; position < word.location; ++position) {
                 if (!m_text.at(static_cast<qsizetype>(position)).isSpace())
-                    tryEntries(index.unkeyed, position, i, run, matches);
+                    tryEntries(index.unkeyed, position, i, run);
             }
         }
         const QStringView text = QStringView(m_text).mid(static_cast<qsizetype>(word.location),
@@ -240,17 +221,18 @@ AppliedPronunciationList PronunciationRunMatcher::match(const PronunciationList 
             found = index.find(m_lowerWord);
         }
         if (found)
-            tryEntries(*found, word.location, i, run, matches);
+            tryEntries(*found, word.location, i, run);
         scan = word.end();
     }
     // Candidates come in text order; when none overlaps another, all are accepted.
     uint64_t reached = 0;
-    for (const AppliedPronunciation &match : std::as_const(matches)) {
+    for (const AppliedPronunciation &match : std::as_const(m_candidates)) {
         if (match.range().location < reached || match.range().length == 0)
-            return PronunciationsUtils::nonOverlapedAppliedPronunciations(matches);
+            return PronunciationsUtils::nonOverlapedAppliedPronunciations(m_candidates);
         reached = match.range().end();
     }
-    return matches;
+    // Most runs match nothing, and a list is kept for each run: copied out at its size.
+    return AppliedPronunciationList(m_candidates.cbegin(), m_candidates.cend());
 }
 
 } // namespace orvane

@@ -1,0 +1,94 @@
+#include "Latin1WordBreaks.h"
+
+#include <array>
+
+namespace orvane::platform {
+
+namespace {
+
+enum WordClass : uint8_t {
+    Other,
+    Letter,
+    Digit,
+    Connector, // "_"
+    MidNumLet, // "." and "'": between letters or between digits
+    MidNum,    // "," and ";": between digits
+    MidLetter, // "·": between letters
+    Unsupported,
+};
+
+constexpr std::array<uint8_t, 256> makeClasses()
+{
+    std::array<uint8_t, 256> classes{};
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        classes[c] = Letter;
+    for (char16_t c = u'A'; c <= u'Z'; ++c)
+        classes[c] = Letter;
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        classes[c] = Digit;
+    for (char16_t c = 0xC0; c <= 0xFF; ++c)
+        classes[c] = Letter;
+    classes[0xD7] = Other; // ×
+    classes[0xF7] = Other; // ÷
+    for (const char16_t c : {u'@', char16_t(0xAA), char16_t(0xB5), char16_t(0xBA)})
+        classes[c] = Letter;
+    classes[u'_'] = Connector;
+    classes[u'.'] = MidNumLet;
+    classes[u'\''] = MidNumLet;
+    classes[u','] = MidNum;
+    classes[u';'] = MidNum;
+    classes[0xB7] = MidLetter;
+    classes[0xAD] = Unsupported;
+    return classes;
+}
+
+constexpr std::array<uint8_t, 256> Classes = makeClasses();
+
+bool joins(uint8_t c) { return c == Letter || c == Digit || c == Connector; }
+
+} // namespace
+
+bool appendLatin1Words(QStringView text, uint64_t offset, std::vector<Range> &words)
+{
+    const size_t before = words.size();
+    const char16_t *s = text.utf16();
+    const qsizetype n = text.size();
+    const auto classAt = [s](qsizetype i) -> uint8_t { return s[i] < 256 ? Classes[s[i]] : uint8_t(Unsupported); };
+    for (qsizetype i = 0; i < n;) {
+        const uint8_t first = classAt(i);
+        if (first == Unsupported) {
+            words.resize(before);
+            return false;
+        }
+        if (!joins(first)) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        uint8_t last = first;
+        for (++i; i < n;) {
+            const uint8_t c = classAt(i);
+            if (joins(c)) {
+                last = c;
+                ++i;
+                continue;
+            }
+            // A middle character joins only the same kind on both sides.
+            if (i + 1 < n && (c == MidNumLet || c == MidNum || c == MidLetter)) {
+                const uint8_t next = classAt(i + 1);
+                const bool letters = last == Letter && next == Letter && c != MidNum;
+                const bool digits = last == Digit && next == Digit && c != MidLetter;
+                if (letters || digits) {
+                    i += 2;
+                    continue;
+                }
+            }
+            break;
+        }
+        if (i - start > 1 || first != Connector)
+            words.push_back(Range{offset + uint64_t(start), uint64_t(i - start)});
+    }
+    return true;
+}
+
+} // namespace orvane::platform
