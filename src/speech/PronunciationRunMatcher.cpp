@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstring>
 
 namespace orvane {
 
@@ -32,6 +33,15 @@ bool sameText(QStringView text, const QString &original, Qt::CaseSensitivity cs)
             return false;
     }
     return true;
+}
+
+/// Whether every unit is ASCII: no early exit, so that the loop is vectorized.
+bool isAscii(QStringView text)
+{
+    char16_t seen = 0;
+    for (const QChar c : text)
+        seen |= c.unicode();
+    return seen < 0x80;
 }
 
 } // namespace
@@ -71,16 +81,29 @@ void PronunciationRunMatcher::collectWords(Range run)
     }
 }
 
-uint64_t PronunciationRunMatcher::wordHash(QStringView word)
+uint64_t PronunciationRunMatcher::wordHash(QStringView word, uint64_t seed)
 {
-    static const uint64_t seed = QRandomGenerator::system()->generate64();
-    uint64_t hash = 14695981039346656037ull ^ seed;
-    for (const QChar c : word) {
-        const char16_t u = c.unicode();
-        hash ^= u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
-        hash *= 1099511628211ull;
+    // Four UTF-16 units at a time, each with bit 5 set: a capital hashes as its
+    // small letter (as do a few other pairs of characters, which the comparison
+    // of keys tells apart). Lookups take the top bits, which every unit reaches.
+    constexpr uint64_t Fold = 0x0020002000200020ull;
+    constexpr uint64_t Mix = 0x9E3779B97F4A7C15ull;
+    const char16_t *units = word.utf16();
+    qsizetype left = word.size();
+    uint64_t hash = seed ^ uint64_t(left);
+    for (; left >= 4; units += 4, left -= 4) {
+        uint64_t chunk;
+        std::memcpy(&chunk, units, sizeof chunk);
+        hash = (hash ^ (chunk | Fold)) * Mix;
+        hash ^= hash >> 32;
     }
-    return hash ^ (hash >> 29);
+    if (left > 0) {
+        uint64_t chunk = 0;
+        std::memcpy(&chunk, units, size_t(left) * sizeof(char16_t));
+        hash = (hash ^ (chunk | (Fold >> (16 * (4 - left))))) * Mix;
+        hash ^= hash >> 32;
+    }
+    return hash * Mix;
 }
 
 size_t PronunciationRunMatcher::signatureBit(QStringView word)
@@ -101,11 +124,14 @@ const PronunciationList *PronunciationRunMatcher::Index::find(QStringView word) 
     if (!(signatures[bit / 64] & (uint64_t(1) << (bit % 64))))
         return nullptr;
     const size_t mask = table.size() - 1;
-    for (size_t i = wordHash(word) & mask;; i = (i + 1) & mask) {
-        const uint32_t slot = table[i];
-        if (slot == 0)
+    const uint64_t hash = wordHash(word, seed);
+    for (size_t i = size_t(hash >> shift);; i = (i + 1) & mask) {
+        const Slot slot = table[i];
+        if (slot.key == 0)
             return nullptr;
-        const QString &key = keys.at(slot - 1);
+        if (slot.check != uint32_t(hash))
+            continue;
+        const QString &key = keys.at(slot.key - 1);
         if (key.size() != word.size())
             continue;
         // Keys are lower case; the word's ASCII capitals are folded to match them.
@@ -115,7 +141,7 @@ const PronunciationList *PronunciationRunMatcher::Index::find(QStringView word) 
             same = key[c].unicode() == (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
         }
         if (same)
-            return &lists[slot - 1];
+            return &lists[slot.key - 1];
     }
 }
 
@@ -161,16 +187,23 @@ const PronunciationRunMatcher::Index &PronunciationRunMatcher::indexFor(const Pr
         index.lists[size_t(*at)].append(entry);
     }
     if (!index.keys.isEmpty()) {
+        // Seeded per process, so that imported entries cannot be chosen to collide.
+        static const uint64_t seed = QRandomGenerator::system()->generate64();
+        index.seed = seed;
         size_t size = 16;
-        while (size < size_t(index.keys.size()) * 4)
+        index.shift = 60;
+        while (size < size_t(index.keys.size()) * 4) {
             size *= 2;
-        index.table.assign(size, 0);
+            --index.shift;
+        }
+        index.table.assign(size, Index::Slot());
         index.signatures.assign(65536 / 64, 0);
         for (qsizetype k = 0; k < index.keys.size(); ++k) {
-            size_t i = wordHash(index.keys.at(k)) & (size - 1);
-            while (index.table[i] != 0)
+            const uint64_t hash = wordHash(index.keys.at(k), index.seed);
+            size_t i = size_t(hash >> index.shift);
+            while (index.table[i].key != 0)
                 i = (i + 1) & (size - 1);
-            index.table[i] = uint32_t(k + 1);
+            index.table[i] = Index::Slot{uint32_t(k + 1), uint32_t(hash)};
             const size_t bit = signatureBit(index.keys.at(k));
             index.signatures[bit / 64] |= uint64_t(1) << (bit % 64);
         }
@@ -202,6 +235,9 @@ AppliedPronunciationList PronunciationRunMatcher::match(const PronunciationList 
     // The same walk as over the run's own string: entries that begin with a word
     // are tried at that word, the others at each non-space character between words.
     m_candidates.clear();
+    // In an ASCII run (most runs of most texts) no word needs a full lower-casing.
+    const bool asciiRun =
+        isAscii(QStringView(m_text).mid(static_cast<qsizetype>(run.location), static_cast<qsizetype>(run.length)));
     uint64_t scan = run.location;
     for (size_t i = 0; i < m_words.size(); ++i) {
         const Range word = m_words[i];
@@ -214,7 +250,7 @@ AppliedPronunciationList PronunciationRunMatcher::match(const PronunciationList 
         const QStringView text = QStringView(m_text).mid(static_cast<qsizetype>(word.location),
                                                           static_cast<qsizetype>(word.length));
         const PronunciationList *found = nullptr;
-        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        if (asciiRun || isAscii(text)) {
             found = index.find(text);
         } else {
             m_lowerWord = text.toString().toLower();

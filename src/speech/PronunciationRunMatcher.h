@@ -44,8 +44,17 @@ private:
     struct Index {
         QStringList keys;
         std::vector<PronunciationList> lists;
-        /// Key index + 1 per slot, 0 for a free slot; a power of two in size.
-        std::vector<uint32_t> table;
+        /// The key's number + 1 (0 for a free slot) and 32 bits of its hash, so
+        /// that a word is told apart from most keys without reading them.
+        struct Slot {
+            uint32_t key = 0;
+            uint32_t check = 0;
+        };
+        /// A power of two of slots.
+        std::vector<Slot> table;
+        /// A word's first slot is the top bits of its hash: 64 - log2(table size).
+        int shift = 64;
+        uint64_t seed = 0;
         /// A bit per (first letter, last letter, length) signature of the keys:
         /// most words of a text are turned away here without hashing them.
         std::vector<uint64_t> signatures;
@@ -53,9 +62,8 @@ private:
         /// The entries whose first word is `word` (already lower case); null when none.
         const PronunciationList *find(QStringView word) const;
     };
-    /// Word hash ignoring ASCII case, seeded per process so that imported
-    /// entries cannot be chosen to collide.
-    static uint64_t wordHash(QStringView word);
+    /// Word hash ignoring ASCII case.
+    static uint64_t wordHash(QStringView word, uint64_t seed);
     /// The bit of a word's signature, ASCII capitals folded.
     static size_t signatureBit(QStringView word);
     /// Appends the entries that match at `location`, end on a word boundary and

@@ -6,15 +6,18 @@ namespace orvane::platform {
 
 namespace {
 
+/// Character classes as bits, so that one test takes in several.
 enum WordClass : uint8_t {
-    Other,
-    Letter,
-    Digit,
-    Connector, // "_"
-    MidNumLet, // "." and "'": between letters or between digits
-    MidNum,    // "," and ";": between digits
-    MidLetter, // "·": between letters
-    Unsupported,
+    Other = 0,
+    Letter = 1,
+    Digit = 2,
+    Connector = 4, // "_"
+    MidNumLet = 8, // "." and "'": between letters or between digits
+    MidNum = 16,   // "," and ";": between digits
+    MidLetter = 32, // "·": between letters
+    Unsupported = 64,
+    Joining = Letter | Digit | Connector,
+    Middle = MidNumLet | MidNum | MidLetter,
 };
 
 constexpr std::array<uint8_t, 256> makeClasses()
@@ -44,8 +47,6 @@ constexpr std::array<uint8_t, 256> makeClasses()
 
 constexpr std::array<uint8_t, 256> Classes = makeClasses();
 
-bool joins(uint8_t c) { return c == Letter || c == Digit || c == Connector; }
-
 } // namespace
 
 bool appendLatin1Words(QStringView text, uint64_t offset, std::vector<Range> &words)
@@ -56,34 +57,29 @@ bool appendLatin1Words(QStringView text, uint64_t offset, std::vector<Range> &wo
     const auto classAt = [s](qsizetype i) -> uint8_t { return s[i] < 256 ? Classes[s[i]] : uint8_t(Unsupported); };
     for (qsizetype i = 0; i < n;) {
         const uint8_t first = classAt(i);
-        if (first == Unsupported) {
-            words.resize(before);
-            return false;
-        }
-        if (!joins(first)) {
+        if (!(first & Joining)) {
+            if (first == Unsupported) {
+                words.resize(before);
+                return false;
+            }
             ++i;
             continue;
         }
         const qsizetype start = i;
-        uint8_t last = first;
-        for (++i; i < n;) {
+        for (++i; i < n; ++i) {
             const uint8_t c = classAt(i);
-            if (joins(c)) {
-                last = c;
-                ++i;
+            if (c & Joining)
                 continue;
-            }
             // A middle character joins only the same kind on both sides.
-            if (i + 1 < n && (c == MidNumLet || c == MidNum || c == MidLetter)) {
-                const uint8_t next = classAt(i + 1);
-                const bool letters = last == Letter && next == Letter && c != MidNum;
-                const bool digits = last == Digit && next == Digit && c != MidLetter;
-                if (letters || digits) {
-                    i += 2;
-                    continue;
-                }
-            }
-            break;
+            if (!(c & Middle) || i + 1 >= n)
+                break;
+            const uint8_t last = classAt(i - 1);
+            const uint8_t next = classAt(i + 1);
+            const bool letters = last == Letter && next == Letter && c != MidNum;
+            const bool digits = last == Digit && next == Digit && c != MidLetter;
+            if (!letters && !digits)
+                break;
+            ++i;
         }
         if (i - start > 1 || first != Connector)
             words.push_back(Range{offset + uint64_t(start), uint64_t(i - start)});
