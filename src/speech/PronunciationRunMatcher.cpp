@@ -146,7 +146,7 @@ const PronunciationList *PronunciationRunMatcher::Index::find(QStringView word) 
 }
 
 void PronunciationRunMatcher::tryEntries(const PronunciationList &entries, uint64_t location, size_t wordIndex,
-                                         Range run)
+                                         Range run, std::vector<AppliedPronunciation> &matches) const
 {
     const QStringView rest = QStringView(m_text).mid(static_cast<qsizetype>(location));
     for (const PronunciationPtr &entry : entries) {
@@ -159,7 +159,7 @@ void PronunciationRunMatcher::tryEntries(const PronunciationList &entries, uint6
         // Matches of the run's own string cannot reach past it.
         const uint64_t end = location + static_cast<uint64_t>(original.size());
         if (end <= run.end() && endsOnWordBoundary(end, wordIndex))
-            m_candidates.append(AppliedPronunciation(Range{location - run.location, end - location}, entry));
+            matches.emplace_back(Range{location - run.location, end - location}, entry);
     }
 }
 
@@ -223,18 +223,35 @@ bool PronunciationRunMatcher::isBoundedByAttachments(Range run) const
 
 AppliedPronunciationList PronunciationRunMatcher::match(const PronunciationList &entries, Range run)
 {
+    std::vector<AppliedPronunciation> matches;
+    match(entries, run, matches);
+    return AppliedPronunciationList(matches.cbegin(), matches.cend());
+}
+
+void PronunciationRunMatcher::match(const PronunciationList &entries, Range run,
+                                    std::vector<AppliedPronunciation> &matches)
+{
     if (entries.isEmpty() || run.length == 0 || run.end() > static_cast<uint64_t>(m_text.size()))
-        return {};
+        return;
+    const size_t first = matches.size();
+    // Accepted matches never overlap, so no two share a location: sorted by
+    // location, the order is the same whatever order they were found in.
+    const auto appendInTextOrder = [&](AppliedPronunciationList accepted) {
+        std::sort(accepted.begin(), accepted.end(), [](const AppliedPronunciation &a, const AppliedPronunciation &b) {
+            return a.range().location < b.range().location;
+        });
+        matches.insert(matches.end(), accepted.cbegin(), accepted.cend());
+    };
     if (!isBoundedByAttachments(run)) {
-        return PronunciationsUtils::appliedPronunciations(
-            entries, m_text.mid(static_cast<qsizetype>(run.location), static_cast<qsizetype>(run.length)));
+        appendInTextOrder(PronunciationsUtils::appliedPronunciations(
+            entries, m_text.mid(static_cast<qsizetype>(run.location), static_cast<qsizetype>(run.length))));
+        return;
     }
     collectWords(run);
     const Index &index = indexFor(entries);
 
     // The same walk as over the run's own string: entries that begin with a word
     // are tried at that word, the others at each non-space character between words.
-    m_candidates.clear();
     // In an ASCII run (most runs of most texts) no word needs a full lower-casing.
     const bool asciiRun =
         isAscii(QStringView(m_text).mid(static_cast<qsizetype>(run.location), static_cast<qsizetype>(run.length)));
@@ -244,7 +261,7 @@ AppliedPronunciationList PronunciationRunMatcher::match(const PronunciationList 
         if (!index.unkeyed.isEmpty()) {
             for (uint64_t position = scan; position < word.location; ++position) {
                 if (!m_text.at(static_cast<qsizetype>(position)).isSpace())
-                    tryEntries(index.unkeyed, position, i, run);
+                    tryEntries(index.unkeyed, position, i, run, matches);
             }
         }
         const QStringView text = QStringView(m_text).mid(static_cast<qsizetype>(word.location),
@@ -257,18 +274,21 @@ AppliedPronunciationList PronunciationRunMatcher::match(const PronunciationList 
             found = index.find(m_lowerWord);
         }
         if (found)
-            tryEntries(*found, word.location, i, run);
+            tryEntries(*found, word.location, i, run, matches);
         scan = word.end();
     }
     // Candidates come in text order; when none overlaps another, all are accepted.
     uint64_t reached = 0;
-    for (const AppliedPronunciation &match : std::as_const(m_candidates)) {
-        if (match.range().location < reached || match.range().length == 0)
-            return PronunciationsUtils::nonOverlapedAppliedPronunciations(m_candidates);
-        reached = match.range().end();
+    for (size_t i = first; i < matches.size(); ++i) {
+        const Range range = matches[i].range();
+        if (range.location < reached || range.length == 0) {
+            const AppliedPronunciationList candidates(matches.cbegin() + ptrdiff_t(first), matches.cend());
+            matches.erase(matches.begin() + ptrdiff_t(first), matches.end());
+            appendInTextOrder(PronunciationsUtils::nonOverlapedAppliedPronunciations(candidates));
+            return;
+        }
+        reached = range.end();
     }
-    // Most runs match nothing, and a list is kept for each run: copied out at its size.
-    return AppliedPronunciationList(m_candidates.cbegin(), m_candidates.cend());
 }
 
 } // namespace orvane

@@ -36,6 +36,9 @@ public:
     /// `entries` must stay the same list (the same shared data) for the
     /// matcher's life; it is indexed on first use.
     AppliedPronunciationList match(const PronunciationList &entries, platform::Range run);
+    /// The same matches appended to `matches`, in text order: a pass keeps the
+    /// matches of all its runs in one array.
+    void match(const PronunciationList &entries, platform::Range run, std::vector<AppliedPronunciation> &matches);
 
 private:
     /// The entries of a list by the lower-cased first word of their original
@@ -68,7 +71,8 @@ private:
     static size_t signatureBit(QStringView word);
     /// Appends the entries that match at `location`, end on a word boundary and
     /// stay inside `run`, with ranges relative to the run.
-    void tryEntries(const PronunciationList &entries, uint64_t location, size_t wordIndex, platform::Range run);
+    void tryEntries(const PronunciationList &entries, uint64_t location, size_t wordIndex, platform::Range run,
+                    std::vector<AppliedPronunciation> &matches) const;
     /// Whether a match ending at `end` ends at a word's end or between words:
     /// the first word of the run from the `wordIndex`th on that ends after `end`
     /// must not start before it.
@@ -82,9 +86,6 @@ private:
     std::optional<platform::WordCursor> m_cursor;
     /// The words of the run being matched, in text order.
     std::vector<platform::Range> m_words;
-    /// The candidates of the run being matched: the storage is kept from run to
-    /// run, and each run's list is copied out at its size.
-    AppliedPronunciationList m_candidates;
     std::unordered_map<const void *, Index> m_indexes;
     QString m_lowerWord;
 };
