@@ -89,19 +89,30 @@ uint64_t PronunciationRunMatcher::wordHash(QStringView word, uint64_t seed)
     constexpr uint64_t Fold = 0x0020002000200020ull;
     constexpr uint64_t Mix = 0x9E3779B97F4A7C15ull;
     const char16_t *units = word.utf16();
-    qsizetype left = word.size();
-    uint64_t hash = seed ^ uint64_t(left);
-    for (; left >= 4; units += 4, left -= 4) {
-        uint64_t chunk;
-        std::memcpy(&chunk, units, sizeof chunk);
+    const qsizetype size = word.size();
+    uint64_t hash = seed ^ uint64_t(size);
+    const auto add = [&hash](uint64_t chunk) {
         hash = (hash ^ (chunk | Fold)) * Mix;
         hash ^= hash >> 32;
-    }
-    if (left > 0) {
+    };
+    const auto load = [units](qsizetype at) {
+        uint64_t chunk;
+        std::memcpy(&chunk, units + at, sizeof chunk);
+        return chunk;
+    };
+    if (size < 4) {
         uint64_t chunk = 0;
-        std::memcpy(&chunk, units, size_t(left) * sizeof(char16_t));
-        hash = (hash ^ (chunk | (Fold >> (16 * (4 - left))))) * Mix;
-        hash ^= hash >> 32;
+        for (qsizetype i = 0; i < size; ++i)
+            chunk |= uint64_t(units[i]) << (16 * i);
+        add(chunk);
+    } else {
+        qsizetype at = 0;
+        for (; at + 4 <= size; at += 4)
+            add(load(at));
+        // The last units are read as the four that end the word (an
+        // overlapping read: no partial copy, which would stall the load).
+        if (at < size)
+            add(load(size - 4));
     }
     return hash * Mix;
 }

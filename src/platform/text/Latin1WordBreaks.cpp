@@ -54,7 +54,11 @@ bool appendLatin1Words(QStringView text, uint64_t offset, std::vector<Range> &wo
     const size_t before = words.size();
     const char16_t *s = text.utf16();
     const qsizetype n = text.size();
-    const auto classAt = [s](qsizetype i) -> uint8_t { return s[i] < 256 ? Classes[s[i]] : uint8_t(Unsupported); };
+    // The table is read for the low byte first, so that the choice is a select, not a branch.
+    const auto classAt = [s](qsizetype i) -> uint8_t {
+        const uint8_t latin1 = Classes[s[i] & 0xFF];
+        return s[i] > 0xFF ? uint8_t(Unsupported) : latin1;
+    };
     for (qsizetype i = 0; i < n;) {
         const uint8_t first = classAt(i);
         if (!(first & Joining)) {
