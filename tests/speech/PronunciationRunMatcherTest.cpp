@@ -105,7 +105,8 @@ TEST(PronunciationRunMatcherTest, runsAskedOutOfOrderFindTheSameMatches)
 }
 
 // Runs of Latin-1 text have their words found without ICU, the others with it:
-// both kinds, side by side in one text, give what the run's own string gives.
+// both kinds, side by side in one text, give what the run's own string gives,
+// appended in text order to the matches of the runs before.
 TEST(PronunciationRunMatcherTest, latin1RunsAndOtherRunsMatchAsOnTheirOwn)
 {
     const PronunciationList entries = {
@@ -140,11 +141,22 @@ TEST(PronunciationRunMatcherTest, latin1RunsAndOtherRunsMatchAsOnTheirOwn)
         // The same words once with and once without a character past Latin-1.
         QStringLiteral("e.g 3.14 new york café") + tag + QStringLiteral("e.g 3.14 new york café \u2014"),
     };
+    const auto byLocation = [](const AppliedPronunciation &a, const AppliedPronunciation &b) {
+        return a.range().location < b.range().location;
+    };
     for (const QString &text : texts) {
+        // One array for the whole text, as a pass keeps it: each run's matches
+        // are appended in text order.
+        std::vector<AppliedPronunciation> all;
         PronunciationRunMatcher matcher(text);
         for (const Range run : runsOf(text)) {
+            const size_t first = all.size();
+            matcher.match(entries, run, all);
+            const auto found = all.cbegin() + ptrdiff_t(first);
+            EXPECT_TRUE(std::is_sorted(found, all.cend(), byLocation));
             const QString own = text.mid(qsizetype(run.location), qsizetype(run.length));
-            EXPECT_EQ(printed(matcher.match(entries, run)), printed(PronunciationsUtils::appliedPronunciations(entries, own)))
+            EXPECT_EQ(printed(AppliedPronunciationList(found, all.cend())),
+                      printed(PronunciationsUtils::appliedPronunciations(entries, own)))
                 << qPrintable(own);
         }
     }

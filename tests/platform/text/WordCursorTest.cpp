@@ -52,9 +52,8 @@ TEST(WordCursorTest, seekWalksTheWordsStartingThereOrLater)
         QString(),
     };
     for (const QString &text : texts) {
-        std::vector<Range> all;
-        for (const TextSegment &segment : TextBoundaries::segments(text, TextUnit::Words))
-            all.push_back(segment.range);
+        WordCursor whole(text);
+        const std::vector<Range> all = walked(whole);
         WordCursor cursor(text);
         // Every place, inside words and past the end too, from the back so that each seek goes back.
         for (uint64_t location = uint64_t(text.size()) + 2; location-- > 0;) {
