@@ -5,7 +5,7 @@
 //  - Processor_Process1MB: a new processor made (and so one pass run) each time.
 // Argument 0 is natural text (about one word in twenty replaced), 1 a dense
 // case (one word in three replaced). The goal is a processor time of at most
-// three times the baseline.
+// two times the baseline.
 #include <benchmark/benchmark.h>
 
 #include <unicode/brkiter.h>

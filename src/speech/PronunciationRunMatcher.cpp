@@ -2,10 +2,12 @@
 
 #include "PronunciationsUtils.h"
 #include "platform/foundation/TextAttachment.h"
+#include "platform/text/Latin1WordBreaks.h"
 
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstring>
 
 namespace orvane {
 
@@ -33,68 +35,86 @@ bool sameText(QStringView text, const QString &original, Qt::CaseSensitivity cs)
     return true;
 }
 
+/// Whether every unit is ASCII: no early exit, so that the loop is vectorized.
+bool isAscii(QStringView text)
+{
+    char16_t seen = 0;
+    for (const QChar c : text)
+        seen |= c.unicode();
+    return seen < 0x80;
+}
+
 } // namespace
 
 PronunciationRunMatcher::PronunciationRunMatcher(const QString &text) : m_text(text) {}
 
 PronunciationRunMatcher::~PronunciationRunMatcher() = default;
 
-bool PronunciationRunMatcher::endsOnWordBoundary(uint64_t end, size_t wordIndex)
+bool PronunciationRunMatcher::endsOnWordBoundary(uint64_t end, size_t wordIndex) const
 {
-    for (size_t i = wordIndex;; ++i) {
-        const Range *next = keptWord(i);
-        if (!next)
-            return true;
-        if (end < next->end())
-            return end <= next->location;
-        if (end == next->end())
+    // Past the run's last word: the text's next word starts after the attachment
+    // that ends the run, so after any match inside it.
+    for (size_t i = wordIndex; i < m_words.size(); ++i) {
+        const Range &next = m_words[i];
+        if (end < next.end())
+            return end <= next.location;
+        if (end == next.end())
             return true;
     }
+    return true;
 }
 
-const Range *PronunciationRunMatcher::keptWord(size_t i)
+void PronunciationRunMatcher::collectWords(Range run)
 {
-    i += m_firstKept;
-    while (m_words.size() <= i && !m_wordsDone) {
-        if (const std::optional<Range> next = m_cursor->next())
-            m_words.push_back(*next);
-        else
-            m_wordsDone = true;
-    }
-    return i < m_words.size() ? &m_words[i] : nullptr;
-}
-
-void PronunciationRunMatcher::skipWordsBefore(uint64_t location)
-{
+    m_words.clear();
+    const QStringView piece =
+        QStringView(m_text).mid(static_cast<qsizetype>(run.location), static_cast<qsizetype>(run.length));
+    if (platform::appendLatin1Words(piece, run.location, m_words))
+        return;
     if (!m_cursor)
         m_cursor.emplace(m_text);
-    if (location < m_keptFrom) {
-        m_cursor->rewind();
-        m_words.clear();
-        m_firstKept = 0;
-        m_wordsDone = false;
-    }
-    m_keptFrom = location;
-    for (const Range *first = keptWord(0); first && first->location < location; first = keptWord(0))
-        ++m_firstKept;
-    // The passed words are dropped once they are most of the list: it stays as
-    // small as the longest run, without moving words at every run.
-    if (m_firstKept >= 64 && m_firstKept * 2 >= m_words.size()) {
-        m_words.erase(m_words.begin(), m_words.begin() + static_cast<ptrdiff_t>(m_firstKept));
-        m_firstKept = 0;
+    m_cursor->seek(run.location);
+    while (const std::optional<Range> word = m_cursor->next()) {
+        if (word->end() > run.end())
+            break;
+        m_words.push_back(*word);
     }
 }
 
-uint64_t PronunciationRunMatcher::wordHash(QStringView word)
+uint64_t PronunciationRunMatcher::wordHash(QStringView word, uint64_t seed)
 {
-    static const uint64_t seed = QRandomGenerator::system()->generate64();
-    uint64_t hash = 14695981039346656037ull ^ seed;
-    for (const QChar c : word) {
-        const char16_t u = c.unicode();
-        hash ^= u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
-        hash *= 1099511628211ull;
+    // Four UTF-16 units at a time, each with bit 5 set: a capital hashes as its
+    // small letter (as do a few other pairs of characters, which the comparison
+    // of keys tells apart). Lookups take the top bits, which every unit reaches.
+    constexpr uint64_t Fold = 0x0020002000200020ull;
+    constexpr uint64_t Mix = 0x9E3779B97F4A7C15ull;
+    const char16_t *units = word.utf16();
+    const qsizetype size = word.size();
+    uint64_t hash = seed ^ uint64_t(size);
+    const auto add = [&hash](uint64_t chunk) {
+        hash = (hash ^ (chunk | Fold)) * Mix;
+        hash ^= hash >> 32;
+    };
+    const auto load = [units](qsizetype at) {
+        uint64_t chunk;
+        std::memcpy(&chunk, units + at, sizeof chunk);
+        return chunk;
+    };
+    if (size < 4) {
+        uint64_t chunk = 0;
+        for (qsizetype i = 0; i < size; ++i)
+            chunk |= uint64_t(units[i]) << (16 * i);
+        add(chunk);
+    } else {
+        qsizetype at = 0;
+        for (; at + 4 <= size; at += 4)
+            add(load(at));
+        // The last units are read as the four that end the word (an
+        // overlapping read: no partial copy, which would stall the load).
+        if (at < size)
+            add(load(size - 4));
     }
-    return hash ^ (hash >> 29);
+    return hash * Mix;
 }
 
 size_t PronunciationRunMatcher::signatureBit(QStringView word)
@@ -115,11 +135,14 @@ const PronunciationList *PronunciationRunMatcher::Index::find(QStringView word) 
     if (!(signatures[bit / 64] & (uint64_t(1) << (bit % 64))))
         return nullptr;
     const size_t mask = table.size() - 1;
-    for (size_t i = wordHash(word) & mask;; i = (i + 1) & mask) {
-        const uint32_t slot = table[i];
-        if (slot == 0)
+    const uint64_t hash = wordHash(word, seed);
+    for (size_t i = size_t(hash >> shift);; i = (i + 1) & mask) {
+        const Slot slot = table[i];
+        if (slot.key == 0)
             return nullptr;
-        const QString &key = keys.at(slot - 1);
+        if (slot.check != uint32_t(hash))
+            continue;
+        const QString &key = keys.at(slot.key - 1);
         if (key.size() != word.size())
             continue;
         // Keys are lower case; the word's ASCII capitals are folded to match them.
@@ -129,12 +152,12 @@ const PronunciationList *PronunciationRunMatcher::Index::find(QStringView word) 
             same = key[c].unicode() == (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
         }
         if (same)
-            return &lists[slot - 1];
+            return &lists[slot.key - 1];
     }
 }
 
 void PronunciationRunMatcher::tryEntries(const PronunciationList &entries, uint64_t location, size_t wordIndex,
-                                         Range run, AppliedPronunciationList &matches)
+                                         Range run, std::vector<AppliedPronunciation> &matches) const
 {
     const QStringView rest = QStringView(m_text).mid(static_cast<qsizetype>(location));
     for (const PronunciationPtr &entry : entries) {
@@ -147,7 +170,7 @@ void PronunciationRunMatcher::tryEntries(const PronunciationList &entries, uint6
         // Matches of the run's own string cannot reach past it.
         const uint64_t end = location + static_cast<uint64_t>(original.size());
         if (end <= run.end() && endsOnWordBoundary(end, wordIndex))
-            matches.append(AppliedPronunciation(Range{location - run.location, end - location}, entry));
+            matches.emplace_back(Range{location - run.location, end - location}, entry);
     }
 }
 
@@ -175,16 +198,23 @@ const PronunciationRunMatcher::Index &PronunciationRunMatcher::indexFor(const Pr
         index.lists[size_t(*at)].append(entry);
     }
     if (!index.keys.isEmpty()) {
+        // Seeded per process, so that imported entries cannot be chosen to collide.
+        static const uint64_t seed = QRandomGenerator::system()->generate64();
+        index.seed = seed;
         size_t size = 16;
-        while (size < size_t(index.keys.size()) * 4)
+        index.shift = 60;
+        while (size < size_t(index.keys.size()) * 4) {
             size *= 2;
-        index.table.assign(size, 0);
+            --index.shift;
+        }
+        index.table.assign(size, Index::Slot());
         index.signatures.assign(65536 / 64, 0);
         for (qsizetype k = 0; k < index.keys.size(); ++k) {
-            size_t i = wordHash(index.keys.at(k)) & (size - 1);
-            while (index.table[i] != 0)
+            const uint64_t hash = wordHash(index.keys.at(k), index.seed);
+            size_t i = size_t(hash >> index.shift);
+            while (index.table[i].key != 0)
                 i = (i + 1) & (size - 1);
-            index.table[i] = uint32_t(k + 1);
+            index.table[i] = Index::Slot{uint32_t(k + 1), uint32_t(hash)};
             const size_t bit = signatureBit(index.keys.at(k));
             index.signatures[bit / 64] |= uint64_t(1) << (bit % 64);
         }
@@ -204,26 +234,41 @@ bool PronunciationRunMatcher::isBoundedByAttachments(Range run) const
 
 AppliedPronunciationList PronunciationRunMatcher::match(const PronunciationList &entries, Range run)
 {
+    std::vector<AppliedPronunciation> matches;
+    match(entries, run, matches);
+    return AppliedPronunciationList(matches.cbegin(), matches.cend());
+}
+
+void PronunciationRunMatcher::match(const PronunciationList &entries, Range run,
+                                    std::vector<AppliedPronunciation> &matches)
+{
     if (entries.isEmpty() || run.length == 0 || run.end() > static_cast<uint64_t>(m_text.size()))
-        return {};
+        return;
+    const size_t first = matches.size();
+    // Accepted matches never overlap, so no two share a location: sorted by
+    // location, the order is the same whatever order they were found in.
+    const auto appendInTextOrder = [&](AppliedPronunciationList accepted) {
+        std::sort(accepted.begin(), accepted.end(), [](const AppliedPronunciation &a, const AppliedPronunciation &b) {
+            return a.range().location < b.range().location;
+        });
+        matches.insert(matches.end(), accepted.cbegin(), accepted.cend());
+    };
     if (!isBoundedByAttachments(run)) {
-        return PronunciationsUtils::appliedPronunciations(
-            entries, m_text.mid(static_cast<qsizetype>(run.location), static_cast<qsizetype>(run.length)));
+        appendInTextOrder(PronunciationsUtils::appliedPronunciations(
+            entries, m_text.mid(static_cast<qsizetype>(run.location), static_cast<qsizetype>(run.length))));
+        return;
     }
-    skipWordsBefore(run.location);
+    collectWords(run);
     const Index &index = indexFor(entries);
 
     // The same walk as over the run's own string: entries that begin with a word
     // are tried at that word, the others at each non-space character between words.
-    // Most runs match nothing: no room is set aside (the lists are kept for the
-    // processor's life).
-    AppliedPronunciationList matches;
+    // In an ASCII run (most runs of most texts) no word needs a full lower-casing.
+    const bool asciiRun =
+        isAscii(QStringView(m_text).mid(static_cast<qsizetype>(run.location), static_cast<qsizetype>(run.length)));
     uint64_t scan = run.location;
-    for (size_t i = 0;; ++i) {
-        const Range *next = keptWord(i);
-        if (!next || next->end() > run.end())
-            break;
-        const Range word = *next;
+    for (size_t i = 0; i < m_words.size(); ++i) {
+        const Range word = m_words[i];
         if (!index.unkeyed.isEmpty()) {
             for (uint64_t position = scan; position < word.location; ++position) {
                 if (!m_text.at(static_cast<qsizetype>(position)).isSpace())
@@ -233,7 +278,7 @@ AppliedPronunciationList PronunciationRunMatcher::match(const PronunciationList 
         const QStringView text = QStringView(m_text).mid(static_cast<qsizetype>(word.location),
                                                           static_cast<qsizetype>(word.length));
         const PronunciationList *found = nullptr;
-        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        if (asciiRun || isAscii(text)) {
             found = index.find(text);
         } else {
             m_lowerWord = text.toString().toLower();
@@ -245,12 +290,16 @@ AppliedPronunciationList PronunciationRunMatcher::match(const PronunciationList 
     }
     // Candidates come in text order; when none overlaps another, all are accepted.
     uint64_t reached = 0;
-    for (const AppliedPronunciation &match : std::as_const(matches)) {
-        if (match.range().location < reached || match.range().length == 0)
-            return PronunciationsUtils::nonOverlapedAppliedPronunciations(matches);
-        reached = match.range().end();
+    for (size_t i = first; i < matches.size(); ++i) {
+        const Range range = matches[i].range();
+        if (range.location < reached || range.length == 0) {
+            const AppliedPronunciationList candidates(matches.cbegin() + ptrdiff_t(first), matches.cend());
+            matches.erase(matches.begin() + ptrdiff_t(first), matches.end());
+            appendInTextOrder(PronunciationsUtils::nonOverlapedAppliedPronunciations(candidates));
+            return;
+        }
+        reached = range.end();
     }
-    return matches;
 }
 
 } // namespace orvane

@@ -1,17 +1,15 @@
 #pragma once
-// Custom-pronunciation matching for the text runs of one processing pass, with
-// the words of the whole text found once instead of once per run.
+// Custom-pronunciation matching for the text runs of one processing pass.
 //
 // A run that lies between attachment characters (or the ends of the text) has
 // exactly the words the whole text has there: an attachment character is a word
-// break on both sides. Such runs are matched against the text's words with the
+// break on both sides. Such runs are matched against their words with the
 // entries indexed once per list; the matches are those PronunciationsUtils gives
 // for the run's own string. Any other run (one cut by a detected language run)
 // is matched on its own string by PronunciationsUtils.
 //
-// A pass asks for its runs in text order, so the words are walked once, as the
-// runs reach them, and only the words from the current run on are kept; a run
-// before the last one asked for starts the walk again.
+// The words of a run of Latin-1 text are found without ICU (appendLatin1Words);
+// for other runs one word cursor over the whole text is moved to the run.
 #include "AppliedPronunciation.h"
 #include "Pronunciation.h"
 #include "platform/foundation/Range.h"
@@ -38,6 +36,9 @@ public:
     /// `entries` must stay the same list (the same shared data) for the
     /// matcher's life; it is indexed on first use.
     AppliedPronunciationList match(const PronunciationList &entries, platform::Range run);
+    /// The same matches appended to `matches`, in text order: a pass keeps the
+    /// matches of all its runs in one array.
+    void match(const PronunciationList &entries, platform::Range run, std::vector<AppliedPronunciation> &matches);
 
 private:
     /// The entries of a list by the lower-cased first word of their original
@@ -46,8 +47,17 @@ private:
     struct Index {
         QStringList keys;
         std::vector<PronunciationList> lists;
-        /// Key index + 1 per slot, 0 for a free slot; a power of two in size.
-        std::vector<uint32_t> table;
+        /// The key's number + 1 (0 for a free slot) and 32 bits of its hash, so
+        /// that a word is told apart from most keys without reading them.
+        struct Slot {
+            uint32_t key = 0;
+            uint32_t check = 0;
+        };
+        /// A power of two of slots.
+        std::vector<Slot> table;
+        /// A word's first slot is the top bits of its hash: 64 - log2(table size).
+        int shift = 64;
+        uint64_t seed = 0;
         /// A bit per (first letter, last letter, length) signature of the keys:
         /// most words of a text are turned away here without hashing them.
         std::vector<uint64_t> signatures;
@@ -55,35 +65,27 @@ private:
         /// The entries whose first word is `word` (already lower case); null when none.
         const PronunciationList *find(QStringView word) const;
     };
-    /// Word hash ignoring ASCII case, seeded per process so that imported
-    /// entries cannot be chosen to collide.
-    static uint64_t wordHash(QStringView word);
+    /// Word hash ignoring ASCII case.
+    static uint64_t wordHash(QStringView word, uint64_t seed);
     /// The bit of a word's signature, ASCII capitals folded.
     static size_t signatureBit(QStringView word);
     /// Appends the entries that match at `location`, end on a word boundary and
     /// stay inside `run`, with ranges relative to the run.
     void tryEntries(const PronunciationList &entries, uint64_t location, size_t wordIndex, platform::Range run,
-                    AppliedPronunciationList &matches);
+                    std::vector<AppliedPronunciation> &matches) const;
     /// Whether a match ending at `end` ends at a word's end or between words:
-    /// the first word from the `wordIndex`th kept one on that ends after `end`
+    /// the first word of the run from the `wordIndex`th on that ends after `end`
     /// must not start before it.
-    bool endsOnWordBoundary(uint64_t end, size_t wordIndex);
-    /// The `i`th kept word, walking on as far as needed; null past the last word.
-    const platform::Range *keptWord(size_t i);
-    /// Drops the kept words that start before `location` (walking back to the
-    /// start of the text when words there were already dropped).
-    void skipWordsBefore(uint64_t location);
+    bool endsOnWordBoundary(uint64_t end, size_t wordIndex) const;
+    /// Puts the words of `run` (one bounded by attachments) into m_words.
+    void collectWords(platform::Range run);
     const Index &indexFor(const PronunciationList &entries);
     bool isBoundedByAttachments(platform::Range run) const;
 
     const QString &m_text;
     std::optional<platform::WordCursor> m_cursor;
-    /// The words walked, in text order; those before m_firstKept are passed.
+    /// The words of the run being matched, in text order.
     std::vector<platform::Range> m_words;
-    size_t m_firstKept = 0;
-    bool m_wordsDone = false;
-    /// Words that start before this were dropped.
-    uint64_t m_keptFrom = 0;
     std::unordered_map<const void *, Index> m_indexes;
     QString m_lowerWord;
 };

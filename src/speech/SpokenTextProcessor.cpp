@@ -289,6 +289,7 @@ void SpokenTextProcessor::beginPass(const AttributedString &text)
     if (text.string() != m_originalText.string()) {
         m_cachedLanguageSegments.reset();
         m_cachedCustomPronunciations.clear();
+        m_cachedMatches.clear();
     }
 
     m_processedText.clear();
@@ -494,15 +495,15 @@ void SpokenTextProcessor::appendModification(Range originalRange, const QString 
     m_processedText += replacement;
 }
 
-const AppliedPronunciationList &SpokenTextProcessor::cachedCustomPronunciations(Range range)
+std::span<const AppliedPronunciation> SpokenTextProcessor::cachedCustomPronunciations(Range range)
 {
     const auto before = [](const CachedPronunciations &entry, Range r) {
         return entry.range.location < r.location || (entry.range.location == r.location && entry.range.length < r.length);
     };
     auto at = std::lower_bound(m_cachedCustomPronunciations.begin(), m_cachedCustomPronunciations.end(), range, before);
     if (at != m_cachedCustomPronunciations.end() && at->range == range)
-        return at->applied;
-    AppliedPronunciationList applied;
+        return std::span<const AppliedPronunciation>(m_cachedMatches).subspan(at->first, at->count);
+    const size_t first = m_cachedMatches.size();
     if (m_pronunciations) {
         // The voice changes only at tags: most runs are read with the voice of the last one.
         if (m_context->voiceIdentifier != m_passPronunciationsVoiceIdentifier) {
@@ -518,27 +519,23 @@ const AppliedPronunciationList &SpokenTextProcessor::cachedCustomPronunciations(
             m_passPronunciationsList = found->second;
         }
         if (!m_passPronunciationsList.isEmpty() && m_matchRunsOnTheirOwn) {
-            applied = PronunciationsUtils::appliedPronunciations(
+            const AppliedPronunciationList applied = PronunciationsUtils::appliedPronunciations(
                 m_passPronunciationsList, m_originalText.string().mid(static_cast<qsizetype>(range.location),
                                                                       static_cast<qsizetype>(range.length)));
+            m_cachedMatches.insert(m_cachedMatches.end(), applied.cbegin(), applied.cend());
         } else if (!m_passPronunciationsList.isEmpty()) {
             if (!m_pronunciationMatcher)
                 m_pronunciationMatcher = std::make_unique<PronunciationRunMatcher>(m_originalText.string());
-            applied = m_pronunciationMatcher->match(m_passPronunciationsList, range);
-            const auto byLocation = [](const AppliedPronunciation &a, const AppliedPronunciation &b) {
-                return a.range().location < b.range().location;
-            };
-            if (!std::is_sorted(applied.begin(), applied.end(), byLocation))
-                std::stable_sort(applied.begin(), applied.end(), byLocation);
+            m_pronunciationMatcher->match(m_passPronunciationsList, range, m_cachedMatches);
         }
     }
-    at = m_cachedCustomPronunciations.insert(at, CachedPronunciations{range, std::move(applied)});
-    return at->applied;
+    at = m_cachedCustomPronunciations.insert(at, CachedPronunciations{range, first, m_cachedMatches.size() - first});
+    return std::span<const AppliedPronunciation>(m_cachedMatches).subspan(first);
 }
 
 void SpokenTextProcessor::addSpokenTextByApplyingCustomPronunciations(Range range)
 {
-    const AppliedPronunciationList &applied = cachedCustomPronunciations(range);
+    const std::span<const AppliedPronunciation> applied = cachedCustomPronunciations(range);
     const QString &string = m_originalText.string();
     // Most runs hold no "[": their pieces are then appended without searching.
     const bool hasBracket = QStringView(string)

@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -241,7 +242,7 @@ private:
     void emitText(uint64_t location, uint64_t length);
     void skipTextAtOriginalRange(Range range);
     void addSpokenTextByApplyingCustomPronunciations(Range range);
-    const AppliedPronunciationList &cachedCustomPronunciations(Range range);
+    std::span<const AppliedPronunciation> cachedCustomPronunciations(Range range);
     void addSpokenTextByDisablingSpeechCommands(Range range);
     /// Processes a detected language run as a global language tag at `location`
     /// and appends its commands after an empty replacement record.
@@ -414,12 +415,16 @@ private:
     QHash<QString, TTSVoicePtr> m_cachedVoices;
     std::optional<QList<LanguageSegment>> m_cachedLanguageSegments;
     /// Matches by original range, sorted by range (runs come in text order, so
-    /// a pass appends and a later pass finds them by binary search).
+    /// a pass appends and a later pass finds them by binary search). The
+    /// matches themselves lie in one array, `count` of them from `first`:
+    /// a list for each run would cost an allocation per run.
     struct CachedPronunciations {
         Range range;
-        AppliedPronunciationList applied;
+        size_t first = 0;
+        size_t count = 0;
     };
     std::vector<CachedPronunciations> m_cachedCustomPronunciations;
+    std::vector<AppliedPronunciation> m_cachedMatches;
 };
 
 } // namespace orvane

@@ -103,3 +103,61 @@ TEST(PronunciationRunMatcherTest, runsAskedOutOfOrderFindTheSameMatches)
         EXPECT_EQ(printed(backward.match(entries, runs[i])), expected[qsizetype(i)]) << i;
     EXPECT_EQ(printed(backward.match(entries, runs[1])), expected[1]);
 }
+
+// Runs of Latin-1 text have their words found without ICU, the others with it:
+// both kinds, side by side in one text, give what the run's own string gives,
+// appended in text order to the matches of the runs before.
+TEST(PronunciationRunMatcherTest, latin1RunsAndOtherRunsMatchAsOnTheirOwn)
+{
+    const PronunciationList entries = {
+        Pronunciation::create(QStringLiteral("new york"), QStringLiteral("NY"), nullptr),
+        Pronunciation::create(QStringLiteral("york city"), QStringLiteral("YC"), nullptr),
+        Pronunciation::create(QStringLiteral("new"), QStringLiteral("knew"), nullptr),
+        Pronunciation::create(QStringLiteral("NASA"), QStringLiteral("nasa"), nullptr),
+        Pronunciation::create(QStringLiteral("café"), QStringLiteral("cafe"), nullptr),
+        Pronunciation::create(QStringLiteral("Ærø"), QStringLiteral("airy"), nullptr),
+        Pronunciation::create(QStringLiteral("3.14"), QStringLiteral("pi"), nullptr),
+        Pronunciation::create(QStringLiteral("e.g"), QStringLiteral("for example"), nullptr),
+        Pronunciation::create(QStringLiteral("x_y"), QStringLiteral("ex why"), nullptr),
+        Pronunciation::create(QStringLiteral("@home"), QStringLiteral("at home"), nullptr),
+        Pronunciation::create(QStringLiteral("l·l"), QStringLiteral("ll"), nullptr),
+        Pronunciation::create(QStringLiteral("#tag"), QStringLiteral("hashtag"), nullptr),
+        Pronunciation::create(QStringLiteral("don"), QStringLiteral("dawn"), nullptr),
+        Pronunciation::create(QStringLiteral("😀 smile"), QStringLiteral("grin"), nullptr),
+    };
+    const QString tag(QChar(0xFFFC));
+    const QString texts[] = {
+        // Overlapping entries and case.
+        QStringLiteral("New York City, new york city, NEW YORK; NASA nasa Nasa newyork new,york new;york"),
+        // Diacritics, precomposed (Latin-1) and combining (not).
+        QStringLiteral("Café CAFÉ cafés") + tag + QStringLiteral("cafe\u0301 café") + tag + QStringLiteral("ærø ÆRØ"),
+        // Words with middle characters: whole words only.
+        QStringLiteral("3.14 3.145 13.14 e.g e.g. e.gx x_y x_yz _x_y @home a@home l·l l·lx don't don"),
+        // Words touching tags, and symbol entries between words.
+        tag + QStringLiteral("new") + tag + QStringLiteral("york") + tag + QStringLiteral("#tag ##tag #tags") + tag,
+        // Surrogate pairs, a soft hyphen and a dash: these runs are for ICU.
+        QStringLiteral("😀 smile new 😀york") + tag + QStringLiteral("new\u00ADyork new york") + tag +
+            QStringLiteral("New York — NASA"),
+        // The same words once with and once without a character past Latin-1.
+        QStringLiteral("e.g 3.14 new york café") + tag + QStringLiteral("e.g 3.14 new york café \u2014"),
+    };
+    const auto byLocation = [](const AppliedPronunciation &a, const AppliedPronunciation &b) {
+        return a.range().location < b.range().location;
+    };
+    for (const QString &text : texts) {
+        // One array for the whole text, as a pass keeps it: each run's matches
+        // are appended in text order.
+        std::vector<AppliedPronunciation> all;
+        PronunciationRunMatcher matcher(text);
+        for (const Range run : runsOf(text)) {
+            const size_t first = all.size();
+            matcher.match(entries, run, all);
+            const auto found = all.cbegin() + ptrdiff_t(first);
+            EXPECT_TRUE(std::is_sorted(found, all.cend(), byLocation));
+            const QString own = text.mid(qsizetype(run.location), qsizetype(run.length));
+            EXPECT_EQ(printed(AppliedPronunciationList(found, all.cend())),
+                      printed(PronunciationsUtils::appliedPronunciations(entries, own)))
+                << qPrintable(own);
+        }
+    }
+}

@@ -25,6 +25,9 @@ public:
     std::optional<Range> next();
     /// Back to the start of the text.
     void rewind();
+    /// On to (or back to) `location`: the next word is the first that starts
+    /// at or after it.
+    void seek(uint64_t location);
 
 private:
     struct State;

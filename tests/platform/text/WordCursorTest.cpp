@@ -1,9 +1,12 @@
-// The cursor walks exactly the words a forward enumeration gives, and starts
-// again from the top after a rewind.
+// The cursor walks exactly the words a forward enumeration gives, starts again
+// from the top after a rewind, and from any place after a seek.
 #include <gtest/gtest.h>
 
 #include "platform/text/TextBoundaries.h"
 #include "platform/text/WordCursor.h"
+
+#include <algorithm>
+#include <iterator>
 
 using namespace orvane::platform;
 
@@ -37,5 +40,28 @@ TEST(WordCursorTest, sameWordsAsForwardEnumeration)
         EXPECT_FALSE(cursor.next()); // stays at the end
         cursor.rewind();
         EXPECT_EQ(walked(cursor), expected) << qPrintable(text);
+    }
+}
+
+TEST(WordCursorTest, seekWalksTheWordsStartingThereOrLater)
+{
+    const QString texts[] = {
+        QStringLiteral("Dr. Who met 3 cats, e.g. Tom & Jerry!"),
+        QStringLiteral("\uFFFC\u0301after a mark\uFFFC\U0001F600 word\uFFFC"),
+        QStringLiteral("日本語のテキスト。Mixed"),
+        QString(),
+    };
+    for (const QString &text : texts) {
+        WordCursor whole(text);
+        const std::vector<Range> all = walked(whole);
+        WordCursor cursor(text);
+        // Every place, inside words and past the end too, from the back so that each seek goes back.
+        for (uint64_t location = uint64_t(text.size()) + 2; location-- > 0;) {
+            std::vector<Range> expected;
+            std::copy_if(all.begin(), all.end(), std::back_inserter(expected),
+                         [location](Range word) { return word.location >= location; });
+            cursor.seek(location);
+            EXPECT_EQ(walked(cursor), expected) << qPrintable(text) << " from " << location;
+        }
     }
 }
