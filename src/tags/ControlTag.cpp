@@ -314,8 +314,13 @@ bool ControlTag::initWithCoder(platform::KeyedUnarchiver &coder)
 
     if (auto *text = dynamic_cast<TextUnarchiver *>(&coder)) {
         std::shared_ptr<TagValueContainer> box;
-        if (!m_tagId.isNull())
-            box = text->tagValuesDictionary().value(m_tagId);
+        if (!m_tagId.isNull()) {
+            const TagValuesDictionary &boxes = text->tagValuesDictionary();
+            if (const auto it = boxes.constFind(m_tagId); it != boxes.constEnd()) {
+                box = it.value();
+                m_tagId = it.key(); // one copy of the id for the tag and its box's entry
+            }
+        }
         if (box && canUseTagValue(box->tagValue())) {
             m_box = box;
         } else if (auto replacement = text->replacementBox(m_tagId)) {

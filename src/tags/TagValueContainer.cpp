@@ -29,10 +29,12 @@ std::shared_ptr<TagValueContainer> TagValueContainer::copy() const
 
 QStringList TagValueContainer::acceptedValueClasses()
 {
-    return {QStringLiteral("NSNumber"),     QStringLiteral("NSString"),
-            QStringLiteral("NSMutableString"), QStringLiteral("NSDictionary"),
-            QStringLiteral("NSMutableDictionary"), OVVoiceIdentifier::ClassName,
-            QStringLiteral("TagEntity")};
+    // One list for every call: the unarchiver remembers its answer for the list it was last asked with.
+    static const QStringList classes{QStringLiteral("NSNumber"),     QStringLiteral("NSString"),
+                                     QStringLiteral("NSMutableString"), QStringLiteral("NSDictionary"),
+                                     QStringLiteral("NSMutableDictionary"), OVVoiceIdentifier::ClassName,
+                                     QStringLiteral("TagEntity")};
+    return classes;
 }
 
 void TagValueContainer::registerCodingClass()

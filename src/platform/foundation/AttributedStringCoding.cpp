@@ -109,16 +109,23 @@ bool AttributedStringCoding::initWithCoder(KeyedUnarchiver &coder)
     QStringList classes = TextAttributeCoding::attributeValueClasses();
     if (coder.containsValueForKey(QStringLiteral("NSAttributeInfo"))) {
         classes << QStringLiteral("NSArray");
-        const ArchiveValue array = coder.decodeObjectOfClasses(QStringLiteral("NSAttributes"), classes);
+        ArchiveValue array = coder.decodeObjectOfClasses(QStringLiteral("NSAttributes"), classes);
         const auto runs = decodeRunInfo(coder.decodeData(QStringLiteral("NSAttributeInfo")));
         if (!array.isArray() || !runs)
             return false;
         std::vector<Attributes> dictionaries;
-        for (const ArchiveValue &entry : array.toArray()) {
-            std::optional<Attributes> attributes = TextAttributeCoding::attributesFromArchiveValue(entry);
-            if (!attributes)
-                return false;
-            dictionaries.push_back(std::move(*attributes));
+        {
+            // The decoded values go as soon as they are converted: they held as much as the result.
+            ArchiveValue::Array entries = array.toArray();
+            array = ArchiveValue();
+            dictionaries.reserve(size_t(entries.size()));
+            for (ArchiveValue &entry : entries) {
+                std::optional<Attributes> attributes = TextAttributeCoding::attributesFromArchiveValue(entry);
+                if (!attributes)
+                    return false;
+                dictionaries.push_back(std::move(*attributes));
+                entry = ArchiveValue();
+            }
         }
         std::vector<std::pair<uint64_t, Attributes>> attributed;
         attributed.reserve(runs->size());
