@@ -65,7 +65,7 @@ quint64 realBits(double value)
     return bits;
 }
 
-quint64 readBigEndian(const uchar *p, int size)
+Q_ALWAYS_INLINE quint64 readBigEndian(const uchar *p, int size)
 {
     // References and offsets take 1 to 3 bytes in nearly every file.
     switch (size) {

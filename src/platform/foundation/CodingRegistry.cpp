@@ -83,19 +83,19 @@ bool CodingRegistry::isKindOf(const QString &className, const QString &ancestor)
     return className == ancestor || classChain(className).contains(ancestor);
 }
 
+CodingRegistry::Factory CodingRegistry::factory(const QString &className)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    const auto it = r.entries.constFind(className);
+    return it == r.entries.constEnd() ? Factory() : it->factory;
+}
+
 std::shared_ptr<Coding> CodingRegistry::make(const QString &className)
 {
-    Factory factory;
-    {
-        Registry &r = registry();
-        QMutexLocker lock(&r.mutex);
-        const auto it = r.entries.constFind(className);
-        if (it == r.entries.constEnd())
-            return nullptr;
-        factory = it->factory;
-    }
     // Called outside the lock: a factory may itself consult the registry.
-    return factory();
+    const Factory made = factory(className);
+    return made ? made() : nullptr;
 }
 
 bool CodingRegistry::isBuiltIn(const QString &className)

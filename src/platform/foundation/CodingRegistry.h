@@ -39,6 +39,8 @@ public:
     static bool isKindOf(const QString &className, const QString &ancestor);
     /// A new empty object of a registered class; null for unknown names.
     static std::shared_ptr<Coding> make(const QString &className);
+    /// The factory of a registered class (empty for unknown names), for callers making many.
+    static Factory factory(const QString &className);
     /// True for the value classes the archiver handles itself.
     static bool isBuiltIn(const QString &className);
 };

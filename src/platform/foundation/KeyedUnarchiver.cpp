@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace orvane::platform {
@@ -74,6 +75,7 @@ struct KeyedUnarchiver::Private {
         bool known = false;
         bool builtIn = false;
         Kind kind = Other;
+        CodingRegistry::Factory factory; // for a registered class: fetched once per archive
 
         explicit ClassEntry(const QString &className) : name(className)
         {
@@ -82,6 +84,8 @@ struct KeyedUnarchiver::Private {
             builtIn = CodingRegistry::isBuiltIn(name);
             known = builtIn || CodingRegistry::isRegistered(name);
             chain = CodingRegistry::classChain(name);
+            if (known && !builtIn)
+                factory = CodingRegistry::factory(name);
             const auto isKindOf = [&](const QString &ancestor) { return name == ancestor || chain.contains(ancestor); };
             if (isKindOf(QStringLiteral("NSString")))
                 kind = String;
@@ -120,7 +124,9 @@ struct KeyedUnarchiver::Private {
     const ClassEntry stringClass{QStringLiteral("NSString")};
     const ClassEntry numberClass{QStringLiteral("NSNumber")};
     const ClassEntry dataClass{QStringLiteral("NSData")};
-    QHash<quint64, ClassEntry> classEntries; // by the UID of the class entry
+    // By the UID of the class entry. Node-based: an entry stays where it is while
+    // the objects it is the class of are decoded and more classes are added.
+    std::unordered_map<quint64, ClassEntry> classEntries;
     int depth = 0;
 
     // The class entry a "$class" UID names; null when it has no class name.
@@ -128,8 +134,8 @@ struct KeyedUnarchiver::Private {
     {
         auto it = classEntries.find(classUid);
         if (it == classEntries.end())
-            it = classEntries.insert(classUid, ClassEntry(field(entry(classUid), u"$classname").toString()));
-        return it->name.isEmpty() ? nullptr : &it.value();
+            it = classEntries.emplace(classUid, ClassEntry(field(entry(classUid), u"$classname").toString())).first;
+        return it->second.name.isEmpty() ? nullptr : &it->second;
     }
 
     Result reject(const QString &why)
@@ -224,7 +230,7 @@ struct KeyedUnarchiver::Private {
             return reject(QStringLiteral("unexpected class %1.").arg(shown(className)));
         if (objectClass->builtIn)
             return decodeBuiltIn(uid, *objectClass, object, classes);
-        return decodeObject(uid, className, object);
+        return decodeObject(uid, *objectClass, object);
     }
 
     // A number or data entry: one written without a class entry.
@@ -347,13 +353,14 @@ struct KeyedUnarchiver::Private {
         return ArchiveValue::fromDictionary(entries, className);
     }
 
-    Result decodeObject(quint64 uid, const QString &className, quint64 entry)
+    Result decodeObject(quint64 uid, const ClassEntry &objectClass, quint64 entry)
     {
         if (const auto &decoded = decodedObjects[size_t(uid)])
             return ArchiveValue::fromObject(decoded); // decoded already, or being decoded (a cycle)
         if (entryFlags[size_t(uid)] & ObjectRejected)
             return std::nullopt;
-        std::shared_ptr<Coding> object = CodingRegistry::make(className);
+        const QString &className = objectClass.name;
+        std::shared_ptr<Coding> object = objectClass.factory ? objectClass.factory() : nullptr;
         if (!object)
             return reject(QStringLiteral("class %1 could not be made.").arg(shown(className)));
         decodedObjects[size_t(uid)] = object;

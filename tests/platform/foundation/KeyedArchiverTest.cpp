@@ -368,6 +368,31 @@ TEST(KeyedUnarchiver, refusedObjectGivesNoObject)
     EXPECT_TRUE(unarchiver.failed());
 }
 
+// Each of 200 nested arrays names its own class entry: the entries met while an
+// array's elements are decoded must not move the one it is being read with.
+TEST(KeyedUnarchiver, manyClassEntriesWhileNested)
+{
+    const int levels = 200;
+    PropertyList::Array objects;
+    for (int i = 0; i < levels; ++i) {
+        const quint64 self = quint64(1 + 2 * i);
+        objects.append(PropertyList::fromDictionary(
+            {{"$class", uid(self + 1)},
+             {"NS.objects", PropertyList::fromArray({uid(i + 1 < levels ? self + 2 : quint64(2 * levels + 1))})}}));
+        objects.append(classEntry("NSArray", {"NSArray", "NSObject"}));
+    }
+    objects.append(PropertyList::fromString("innermost"));
+    KeyedUnarchiver unarchiver(handArchive(objects, 1));
+    ArchiveValue value = unarchiver.decodeRootObjectOfClasses({"NSArray", "NSString"});
+    EXPECT_FALSE(unarchiver.failed());
+    for (int i = 0; i < levels; ++i) {
+        ASSERT_TRUE(value.isArray()) << i;
+        EXPECT_EQ(value.className(), "NSArray");
+        value = ArchiveValue(value.toArray().value(0));
+    }
+    EXPECT_EQ(value.toString(), "innermost");
+}
+
 TEST(KeyedUnarchiver, damagedArchivesGiveNoObject)
 {
     const PropertyList nodeClass = classEntry("TestNode", {"TestNode", "NSObject"});
