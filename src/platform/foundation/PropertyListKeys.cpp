@@ -1,7 +1,5 @@
 #include "PropertyListKeys.h"
 
-#include <algorithm>
-
 namespace orvane::platform {
 
 QString withoutLoneSurrogates(const QString &text)
@@ -23,23 +21,9 @@ entriesAsWritten(const PropertyList::Dictionary &dictionary, std::deque<QString>
 {
     std::vector<std::pair<const QString *, const PropertyList *>> entries;
     entries.reserve(size_t(dictionary.size()));
-    bool changed = false;
-    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
-        QString written = withoutLoneSurrogates(it.key());
-        if (!written.isSharedWith(it.key())) {
-            changedKeys.push_back(std::move(written));
-            entries.emplace_back(&changedKeys.back(), &it.value());
-            changed = true;
-        } else {
-            entries.emplace_back(&it.key(), &it.value());
-        }
-    }
-    if (changed) {
-        std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return *a.first < *b.first; });
-        entries.erase(std::unique(entries.begin(), entries.end(),
-                                  [](const auto &a, const auto &b) { return *a.first == *b.first; }),
-                      entries.end());
-    }
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it)
+        entries.emplace_back(&it.key(), &it.value());
+    orderAsWritten(entries, changedKeys);
     return entries;
 }
 
