@@ -4,6 +4,9 @@
 #include "tags/ControlTag.h"
 #include "tags/ControlTagClass.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace orvane {
 
 using platform::ArchiveValue;
@@ -31,10 +34,16 @@ TagValuesDictionary TextArchiver::tagValuesDictionary(const platform::Attributed
 QByteArray TextArchiver::archivedTagValues(const TagValuesDictionary &dictionary)
 {
     ControlTagClass::registerBuiltInClasses();
-    ArchiveValue::Dictionary values;
+    // The keys sorted once, then each entry added at the end without a search.
+    std::vector<QHash<QString, std::shared_ptr<TagValueContainer>>::const_iterator> entries;
+    entries.reserve(size_t(dictionary.size()));
     for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it)
         if (it.value())
-            values.insert(it.key(), ArchiveValue::fromObject(it.value()));
+            entries.push_back(it);
+    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.key() < b.key(); });
+    ArchiveValue::Dictionary values;
+    for (const auto &it : entries)
+        values.insert(values.cend(), it.key(), ArchiveValue::fromObject(it.value()));
     return KeyedArchiver::archivedData(ArchiveValue::fromDictionary(values));
 }
 

@@ -398,6 +398,17 @@ private:
         appendMarker(MarkerUtf16, quint64(n));
         uchar *p = m_at;
         m_at += 2 * n;
+        // Big-endian units in one tight pass; only a text with a surrogate takes
+        // the careful one.
+        bool surrogates = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t unit = units[i];
+            surrogates |= (unit & 0xF800) == 0xD800;
+            p[2 * i] = uchar(unit >> 8);
+            p[2 * i + 1] = uchar(unit);
+        }
+        if (!surrogates)
+            return;
         for (qsizetype i = 0; i < n; ++i) {
             char16_t unit = units[i];
             // A lone surrogate cannot be written as text: it becomes U+FFFD, as

@@ -50,7 +50,7 @@ struct KeyedArchiver::Private {
     };
 
     std::vector<Value> entries; // "$objects"
-    std::vector<Field> fields; // of the finished objects, each object's in key order
+    std::deque<Field> fields; // of the finished objects, each object's in key order
     std::vector<QString> texts;
     std::vector<QByteArray> datas;
     std::vector<quint64> uids;
@@ -117,7 +117,17 @@ struct KeyedArchiver::Private {
     Value closeContext()
     {
         std::vector<Field> &open = contexts[--openContexts];
-        std::stable_sort(open.begin(), open.end(), [](const Field &a, const Field &b) { return a.key < b.key; });
+        // Insertion sort, stable: objects have a few fields, mostly in order but
+        // for "$class", added last.
+        for (size_t i = 1; i < open.size(); ++i) {
+            if (!(open[i].key < open[i - 1].key))
+                continue;
+            Field moving = std::move(open[i]);
+            size_t j = i;
+            for (; j > 0 && moving.key < open[j - 1].key; --j)
+                open[j] = std::move(open[j - 1]);
+            open[j] = std::move(moving);
+        }
         const size_t start = fields.size();
         for (size_t i = 0; i < open.size(); ++i) {
             if (i + 1 < open.size() && open[i + 1].key == open[i].key)
@@ -455,17 +465,17 @@ private:
             return index;
         }
         case Kind::Fields:
-            return fieldsObject(m_d.fields.data() + value.bits, value.count);
+            return fieldsObject(size_t(value.bits), value.count);
         }
         return -1;
     }
 
     // A dictionary of fields given in key order (field values are never fields).
-    qint64 fieldsObject(const Field *fields, size_t count)
+    qint64 fieldsObject(size_t start, size_t count)
     {
         m_written.clear();
-        for (size_t i = 0; i < count; ++i)
-            m_written.emplace_back(&fields[i].key, &fields[i].value);
+        for (size_t i = start; i < start + count; ++i)
+            m_written.emplace_back(&m_d.fields[i].key, &m_d.fields[i].value);
         orderAsWritten(m_written, m_changedKeys);
         const qsizetype n = qsizetype(m_written.size());
         qsizetype slot = 0;
