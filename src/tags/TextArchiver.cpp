@@ -5,6 +5,7 @@
 #include "tags/ControlTagClass.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace orvane {
@@ -40,7 +41,11 @@ QByteArray TextArchiver::archivedTagValues(const TagValuesDictionary &dictionary
     for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it)
         if (it.value())
             entries.push_back(it);
-    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.key() < b.key(); });
+    // By UTF-16 code units, the order of QString's operator< (as QMap keeps them).
+    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
+        return std::u16string_view(reinterpret_cast<const char16_t *>(a.key().constData()), size_t(a.key().size()))
+            < std::u16string_view(reinterpret_cast<const char16_t *>(b.key().constData()), size_t(b.key().size()));
+    });
     ArchiveValue::Dictionary values;
     for (const auto &it : entries)
         values.insert(values.cend(), it.key(), ArchiveValue::fromObject(it.value()));

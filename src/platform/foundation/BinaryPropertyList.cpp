@@ -131,6 +131,8 @@ public:
     {
         // Uniqued as written: two strings that become equal are one object,
         // as they are once read back.
+        if (hasNoSurrogate(held))
+            return uniqueText(m_strings, m_stringsByAddress, Kind::String, held);
         QString written = withoutLoneSurrogates(held);
         if (written.isSharedWith(held))
             return uniqueText(m_strings, m_stringsByAddress, Kind::String, held);
@@ -169,9 +171,8 @@ public:
     {
         Object object(dictionary ? Kind::Dictionary : Kind::Array);
         object.count = quint32(dictionary ? 2 * count : count);
-        object.refStart = m_refs.size();
+        object.refStart = m_refs.append(object.count);
         firstReference = qsizetype(object.refStart);
-        m_refs.resize(m_refs.size() + object.count);
         return add(object);
     }
 
@@ -185,7 +186,7 @@ public:
         // can take (at most 17 bytes besides their references, characters and data,
         // and 8 for their offset): appending byte by byte cost more than the rest.
         QByteArray bytes(qsizetype(size_t(headerSize + trailerSize) + count * (17 + 8)
-                                   + m_refs.size() * size_t(refSize) + m_textSize),
+                                   + m_refs.size * size_t(refSize) + m_textSize),
                          Qt::Uninitialized);
         uchar *const start = reinterpret_cast<uchar *>(bytes.data());
         m_at = start;
@@ -385,30 +386,32 @@ private:
     {
         const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
         const qsizetype n = text.size();
-        bool ascii = true;
-        for (qsizetype i = 0; i < n && ascii; ++i)
-            ascii = units[i] < 0x80;
-        if (ascii) {
-            appendMarker(MarkerAscii, quint64(n));
-            for (qsizetype i = 0; i < n; ++i)
-                m_at[i] = uchar(units[i]);
-            m_at += n;
+        // ASCII and UTF-16 headers have the same length: copy narrowed until a
+        // unit above ASCII shows, then write the whole text as UTF-16.
+        uchar *const marker = m_at;
+        appendMarker(MarkerAscii, quint64(n));
+        uchar *const out = m_at;
+        qsizetype ascii = 0;
+        for (; ascii < n && units[ascii] < 0x80; ++ascii)
+            out[ascii] = uchar(units[ascii]);
+        if (ascii == n) {
+            m_at = out + n;
             return;
         }
-        appendMarker(MarkerUtf16, quint64(n));
-        uchar *p = m_at;
-        m_at += 2 * n;
+        *marker = uchar(MarkerUtf16 | (*marker & 0x0F));
+        m_at = out + 2 * n;
         // Big-endian units in one tight pass; only a text with a surrogate takes
         // the careful one.
         bool surrogates = false;
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t unit = units[i];
             surrogates |= (unit & 0xF800) == 0xD800;
-            p[2 * i] = uchar(unit >> 8);
-            p[2 * i + 1] = uchar(unit);
+            out[2 * i] = uchar(unit >> 8);
+            out[2 * i + 1] = uchar(unit);
         }
         if (!surrogates)
             return;
+        uchar *p = out;
         for (qsizetype i = 0; i < n; ++i) {
             char16_t unit = units[i];
             // A lone surrogate cannot be written as text: it becomes U+FFFD, as
@@ -496,7 +499,34 @@ private:
 
     QString *m_why = nullptr;
     std::vector<Object> m_objects;
-    std::vector<quint64> m_refs;
+    // The references, each set after its container is added: grown without
+    // zeroing them first.
+    struct References {
+        std::unique_ptr<quint64[]> items;
+        size_t size = 0;
+        size_t capacity = 0;
+
+        void reserve(size_t count)
+        {
+            if (count <= capacity)
+                return;
+            auto grown = std::make_unique_for_overwrite<quint64[]>(count);
+            if (size)
+                std::memcpy(grown.get(), items.get(), size * sizeof(quint64));
+            items = std::move(grown);
+            capacity = count;
+        }
+        // The first of count new references.
+        size_t append(size_t count)
+        {
+            if (size + count > capacity)
+                reserve(std::max(size + count, 2 * capacity));
+            size += count;
+            return size - count;
+        }
+        quint64 &operator[](size_t i) { return items[i]; }
+    };
+    References m_refs;
     qint64 m_bools[2] = {-1, -1};
     QHash<quint64, qint64> m_integers, m_wideIntegers, m_reals, m_dates, m_uids;
     static constexpr quint64 maxDenseUid = 1 << 22;

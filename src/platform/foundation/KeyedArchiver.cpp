@@ -297,7 +297,7 @@ struct KeyedArchiver::Private::Encoder
             std::vector<quint64> &items = itemList();
             const ArchiveValue::Dictionary entries = value.toDictionary();
             for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-                items.push_back(encode(ArchiveValue::fromString(it.key())));
+                items.push_back(encodeKey(it.key()));
                 items.push_back(encode(it.value()));
             }
             // Keys at the even places, values at the odd ones.
@@ -317,6 +317,16 @@ struct KeyedArchiver::Private::Encoder
             return encodeObject(value.object());
         }
         return 0;
+    }
+
+    // As encode(ArchiveValue::fromString(key)), without making the value.
+    quint64 encodeKey(const QString &key)
+    {
+        if (key.isNull())
+            return 0;
+        if (m_d.depth >= KeyedArchiver::maxDepth)
+            return encode(ArchiveValue::fromString(key)); // refused there
+        return m_d.uniqueEntry(m_d.stringUids, HashedString(key), [&] { return m_d.text(key); });
     }
 
     quint64 encodeObject(const std::shared_ptr<Coding> &object)
