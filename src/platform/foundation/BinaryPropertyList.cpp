@@ -178,6 +178,15 @@ public:
 
     void setReference(qsizetype reference, qint64 object) { m_refs[size_t(reference)] = quint64(object); }
 
+    qint64 addUidArray(const quint64 *uids, qsizetype count)
+    {
+        qsizetype slot = 0;
+        const qint64 index = addContainer(false, count, slot);
+        for (qsizetype i = 0; i < count; ++i)
+            setReference(slot + i, addUid(uids[i]));
+        return index;
+    }
+
     QByteArray serialize()
     {
         const quint64 count = m_objects.size();
@@ -192,16 +201,16 @@ public:
         m_at = start;
         std::memcpy(m_at, "bplist00", size_t(headerSize));
         m_at += headerSize;
-        std::vector<quint64> offsets;
-        offsets.reserve(count);
-        for (const Object &object : m_objects) {
-            offsets.push_back(quint64(m_at - start));
+        // A written object's entry keeps its offset instead.
+        for (Object &object : m_objects) {
+            const quint64 offset = quint64(m_at - start);
             appendObject(object, refSize);
+            object.bits = offset;
         }
         const quint64 tableOffset = quint64(m_at - start);
         const int offsetSize = neededBytes(tableOffset);
-        for (quint64 offset : offsets)
-            appendBigEndian(offset, offsetSize);
+        for (const Object &object : m_objects)
+            appendBigEndian(object.bits, offsetSize);
         std::memset(m_at, 0, 6);
         m_at += 6;
         *m_at++ = uchar(offsetSize);
@@ -567,6 +576,11 @@ qint64 BinaryPropertyList::Builder::addDictionary(qsizetype count, qsizetype &fi
 void BinaryPropertyList::Builder::setReference(qsizetype reference, qint64 object)
 {
     m_writer->setReference(reference, object);
+}
+
+qint64 BinaryPropertyList::Builder::addUidArray(const quint64 *uids, qsizetype count)
+{
+    return m_writer->addUidArray(uids, count);
 }
 
 QByteArray BinaryPropertyList::Builder::bytes() { return m_writer->serialize(); }

@@ -76,8 +76,10 @@ public:
     qint64 addArray(qsizetype count, qsizetype &firstReference);
     qint64 addDictionary(qsizetype count, qsizetype &firstReference);
     void setReference(qsizetype reference, qint64 object);
+    /// An array of count UIDs, as addArray, addUid each and setReference.
+    qint64 addUidArray(const quint64 *uids, qsizetype count);
 
-    /// The file's bytes.
+    /// The file's bytes (once: the table is spent).
     QByteArray bytes();
 
 private:

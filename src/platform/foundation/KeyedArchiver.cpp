@@ -458,13 +458,8 @@ private:
         }
         case Kind::Data:
             return m_out.addData(m_d.datas[value.bits]);
-        case Kind::Uids: {
-            qsizetype items = 0;
-            const qint64 index = m_out.addArray(value.count, items);
-            for (quint32 i = 0; i < value.count; ++i)
-                m_out.setReference(items + i, m_out.addUid(m_d.uids[value.bits + i]));
-            return index;
-        }
+        case Kind::Uids:
+            return m_out.addUidArray(m_d.uids.data() + value.bits, value.count);
         case Kind::Strings: {
             qsizetype items = 0;
             const qint64 index = m_out.addArray(value.count, items);
