@@ -413,26 +413,25 @@ private:
         return std::nullopt;
     }
 
-    bool key(qsizetype reference, const QString &text)
+    static QString nulInKey() { return QStringLiteral("a dictionary key contains a NUL character"); }
+    static QString nulInString() { return QStringLiteral("a string contains a NUL character"); }
+
+    // Points the reference at the object index, or keeps why there is none.
+    bool refer(qsizetype reference, qint64 index, const QString &why)
     {
-        const qint64 index = m_out.addKey(text);
         if (index < 0) {
-            m_why = QStringLiteral("a dictionary key contains a NUL character");
+            m_why = why;
             return false;
         }
         m_out.setReference(reference, index);
         return true;
     }
 
+    bool key(qsizetype reference, const QString &text) { return refer(reference, m_out.addKey(text), nulInKey()); }
+
     bool string(qsizetype reference, const QString &text)
     {
-        const qint64 index = m_out.addString(text);
-        if (index < 0) {
-            m_why = QStringLiteral("a string contains a NUL character");
-            return false;
-        }
-        m_out.setReference(reference, index);
-        return true;
+        return refer(reference, m_out.addString(text), nulInString());
     }
 
     // The object of an entry or field value; -1 when it cannot be written.
@@ -453,7 +452,7 @@ private:
         case Kind::String: {
             const qint64 index = m_out.addString(m_d.texts[value.bits]);
             if (index < 0)
-                m_why = QStringLiteral("a string contains a NUL character");
+                m_why = nulInString();
             return index;
         }
         case Kind::Data:
