@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QTimeZone>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -409,16 +410,10 @@ private:
         }
         *marker = uchar(MarkerUtf16 | (*marker & 0x0F));
         m_at = out + 2 * n;
-        // Big-endian units in one tight pass; only a text with a surrogate takes
-        // the careful one.
-        bool surrogates = false;
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t unit = units[i];
-            surrogates |= (unit & 0xF800) == 0xD800;
-            out[2 * i] = uchar(unit >> 8);
-            out[2 * i + 1] = uchar(unit);
-        }
-        if (!surrogates)
+        // Big-endian units by Qt's vectorised swap; only a text with a surrogate
+        // takes the careful pass.
+        qToBigEndian<char16_t>(units, n, out);
+        if (hasNoSurrogate(text))
             return;
         uchar *p = out;
         for (qsizetype i = 0; i < n; ++i) {
