@@ -89,7 +89,8 @@ ArchiveValue nested(int depth)
     return value;
 }
 
-// A graph with a cycle: each node refers to the next, the last to the first.
+// A graph with a cycle: each node refers to the next, the last to the first. The
+// ring holds itself, so it outlives the archiving (for the rest of the test run).
 ArchiveValue ring(int count)
 {
     std::vector<std::shared_ptr<Fields>> nodes;
@@ -98,9 +99,6 @@ ArchiveValue ring(int count)
     for (int i = 0; i < count; ++i)
         nodes[size_t(i)]->fields = {integerField("index", i),
                                     objectField("next", ArchiveValue::fromObject(nodes[size_t((i + 1) % count)]))};
-    // Break the ring after archiving: the lists hold the nodes strongly.
-    static std::vector<std::vector<std::shared_ptr<Fields>>> keep;
-    keep.push_back(nodes);
     return ArchiveValue::fromObject(nodes.front());
 }
 
