@@ -53,6 +53,27 @@ TagValue packagedValue(const ControlTag &tag, const QList<std::shared_ptr<Custom
 
 } // namespace
 
+namespace {
+
+/// Adds the box of the tag an attachment is, once per tag id; an attachment that
+/// is not a tag has no value (said once).
+void addTagValue(TagValuesDictionary &boxes, const std::shared_ptr<platform::TextAttachment> &attachment,
+                 const QList<std::shared_ptr<CustomTagTemplate>> &templates, bool &loggedForeign)
+{
+    const auto tag = std::dynamic_pointer_cast<ControlTag>(attachment);
+    if (!tag) {
+        if (!loggedForeign)
+            OV_LOG(QStringLiteral("The text holds an attachment that is not a tag; it has no value to store."));
+        loggedForeign = true;
+        return;
+    }
+    if (tag->tagId().isNull() || boxes.contains(tag->tagId()))
+        return;
+    boxes.insert(tag->tagId(), std::make_shared<TagValueContainer>(packagedValue(*tag, templates)));
+}
+
+} // namespace
+
 TagValuesDictionary DocumentPackageWriter::tagValuesForPackage(const AttributedString &text,
                                                                const QList<std::shared_ptr<CustomTagTemplate>> &templates)
 {
@@ -61,21 +82,8 @@ TagValuesDictionary DocumentPackageWriter::tagValuesForPackage(const AttributedS
     text.enumerateAttribute(platform::AttributeName::Attachment, Range{0, text.length()},
                             AttributedString::LongestEffectiveRangeNotRequired,
                             [&](const platform::AttributeValue &value, Range, bool &) {
-                                const auto attachment = value.attachment();
-                                if (!attachment)
-                                    return;
-                                const auto tag = std::dynamic_pointer_cast<ControlTag>(attachment);
-                                if (!tag) {
-                                    if (!loggedForeign)
-                                        OV_LOG(QStringLiteral("The text holds an attachment that is not a tag; "
-                                                              "it has no value to store."));
-                                    loggedForeign = true;
-                                    return;
-                                }
-                                if (tag->tagId().isNull() || boxes.contains(tag->tagId()))
-                                    return;
-                                boxes.insert(tag->tagId(),
-                                             std::make_shared<TagValueContainer>(packagedValue(*tag, templates)));
+                                if (const auto attachment = value.attachment())
+                                    addTagValue(boxes, attachment, templates, loggedForeign);
                             });
     return boxes;
 }
@@ -93,32 +101,40 @@ bool addEntry(FileWrapperMap &entries, const QString &entry, const QByteArray &d
     return true;
 }
 
-/// The text with every attachment replaced by a copy that no later edit reaches:
-/// a tag by its snapshot, any other attachment by a plain one with its contents.
-AttributedString frozenText(const AttributedString &text)
+/// A copy of an attachment that no later edit reaches: a tag's snapshot, or a
+/// plain attachment with the contents of any other.
+std::shared_ptr<platform::TextAttachment> frozenAttachment(const std::shared_ptr<platform::TextAttachment> &attachment)
+{
+    if (const auto tag = std::dynamic_pointer_cast<ControlTag>(attachment))
+        return tag->textArchiveSnapshot();
+    auto copy = std::make_shared<platform::TextAttachment>();
+    copy->setContents(attachment->contents());
+    copy->setFileType(attachment->fileType());
+    return copy;
+}
+
+/// The boxes of tagValuesForPackage and the text with every attachment replaced
+/// by its frozen copy, from one walk over the attachments.
+void captureText(const AttributedString &text, const QList<std::shared_ptr<CustomTagTemplate>> &templates,
+                 DocumentPackageWriter::Capture &capture)
 {
     AttributedString frozen = text;
     QHash<const platform::TextAttachment *, std::shared_ptr<platform::TextAttachment>> copies;
+    bool loggedForeign = false;
     text.enumerateAttribute(platform::AttributeName::Attachment, Range{0, text.length()},
                             AttributedString::LongestEffectiveRangeNotRequired,
                             [&](const platform::AttributeValue &value, Range range, bool &) {
                                 const auto attachment = value.attachment();
                                 if (!attachment)
                                     return;
+                                addTagValue(capture.tagValues, attachment, templates, loggedForeign);
                                 std::shared_ptr<platform::TextAttachment> &copy = copies[attachment.get()];
-                                if (!copy) {
-                                    if (const auto tag = std::dynamic_pointer_cast<ControlTag>(attachment)) {
-                                        copy = tag->textArchiveSnapshot();
-                                    } else {
-                                        copy = std::make_shared<platform::TextAttachment>();
-                                        copy->setContents(attachment->contents());
-                                        copy->setFileType(attachment->fileType());
-                                    }
-                                }
+                                if (!copy)
+                                    copy = frozenAttachment(attachment);
                                 frozen.addAttribute(platform::AttributeName::Attachment,
                                                     platform::AttributeValue(copy), range);
                             });
-    return frozen;
+    capture.text = std::move(frozen);
 }
 
 } // namespace
@@ -148,8 +164,7 @@ std::optional<DocumentPackageWriter::Capture> DocumentPackageWriter::capture(con
         return std::nullopt;
 
     const AttributedString &text = document.textStorage().realStorage();
-    capture.tagValues = tagValuesForPackage(text, templates);
-    capture.text = frozenText(text);
+    captureText(text, templates, capture);
     return capture;
 }
 

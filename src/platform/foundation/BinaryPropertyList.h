@@ -35,6 +35,7 @@ public:
     static std::optional<PropertyList> read(const QByteArray &bytes);
 
     class Index;
+    class Builder;
 
 private:
     class Writer;
@@ -79,6 +80,51 @@ private:
     Index();
     QByteArray m_bytes; // keeps the reader's bytes alive
     std::unique_ptr<Reader> m_reader;
+};
+
+/// Writes a binary property list object by object, for a writer whose values are
+/// not a tree of PropertyList values. Objects are numbered in the order they are
+/// added (the first is the root) and uniqued as write() uniques them, so adding
+/// them in write()'s depth-first order gives write()'s bytes. Strings, keys and
+/// data are referred to, not copied: they must outlive bytes().
+class BinaryPropertyList::Builder
+{
+public:
+    Builder();
+    ~Builder();
+    Builder(const Builder &) = delete;
+    Builder &operator=(const Builder &) = delete;
+
+    /// Room for about this many objects and references.
+    void reserve(qsizetype objects, qsizetype references);
+
+    /// Each gives the index of the value's object, a new one or an equal one
+    /// added before (data is never shared).
+    qint64 addBool(bool value);
+    qint64 addInteger(qint64 value);
+    qint64 addReal(double value);
+    /// A lone surrogate is written as U+FFFD, and the string uniqued as written;
+    /// -1 when the string holds a NUL character.
+    qint64 addString(const QString &text);
+    /// A dictionary key already as written (see entriesAsWritten); -1 when it
+    /// holds a NUL character.
+    qint64 addKey(const QString &text);
+    qint64 addData(const QByteArray &data);
+    qint64 addUid(quint64 value);
+    /// An array of count references, or a dictionary of count key references
+    /// followed by count value references; its first reference's position goes to
+    /// firstReference, for setReference once the items are added.
+    qint64 addArray(qsizetype count, qsizetype &firstReference);
+    qint64 addDictionary(qsizetype count, qsizetype &firstReference);
+    void setReference(qsizetype reference, qint64 object);
+    /// An array of count UIDs, as addArray, addUid each and setReference.
+    qint64 addUidArray(const quint64 *uids, qsizetype count);
+
+    /// The file's bytes (once: the table is spent).
+    QByteArray bytes();
+
+private:
+    std::unique_ptr<Writer> m_writer;
 };
 
 } // namespace orvane::platform

@@ -1,16 +1,22 @@
 #include "PropertyListKeys.h"
 
-#include <algorithm>
-
 namespace orvane::platform {
 
 QString withoutLoneSurrogates(const QString &text)
 {
-    QString out = text; // shares the characters until the first replacement
+    // Most texts have no surrogate at all: find the first one in a tight loop
+    // (a whole document's text passes here).
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t unit = text[i].unicode();
-        if (QChar::isHighSurrogate(unit) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode()))
+    qsizetype first = 0;
+    while (first < n && (units[first] & 0xF800) != 0xD800)
+        ++first;
+    if (first == n)
+        return text;
+    QString out = text;
+    for (qsizetype i = first; i < n; ++i) {
+        const char16_t unit = units[i];
+        if (QChar::isHighSurrogate(unit) && i + 1 < n && QChar::isLowSurrogate(units[i + 1]))
             ++i;
         else if (QChar::isSurrogate(unit))
             out[i] = QChar::ReplacementCharacter;
@@ -23,23 +29,9 @@ entriesAsWritten(const PropertyList::Dictionary &dictionary, std::deque<QString>
 {
     std::vector<std::pair<const QString *, const PropertyList *>> entries;
     entries.reserve(size_t(dictionary.size()));
-    bool changed = false;
-    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
-        QString written = withoutLoneSurrogates(it.key());
-        if (!written.isSharedWith(it.key())) {
-            changedKeys.push_back(std::move(written));
-            entries.emplace_back(&changedKeys.back(), &it.value());
-            changed = true;
-        } else {
-            entries.emplace_back(&it.key(), &it.value());
-        }
-    }
-    if (changed) {
-        std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return *a.first < *b.first; });
-        entries.erase(std::unique(entries.begin(), entries.end(),
-                                  [](const auto &a, const auto &b) { return *a.first == *b.first; }),
-                      entries.end());
-    }
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it)
+        entries.emplace_back(&it.key(), &it.value());
+    orderAsWritten(entries, changedKeys);
     return entries;
 }
 
