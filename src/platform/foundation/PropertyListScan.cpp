@@ -1,5 +1,7 @@
 #include "PropertyListScan.h"
 
+#include "BinaryPropertyListFormat.h"
+
 #include <QList>
 
 #include <cstring>
@@ -8,16 +10,9 @@ namespace orvane::platform {
 
 namespace {
 
-constexpr qsizetype headerSize = 8;
-constexpr qsizetype trailerSize = 32;
-
-quint64 readBigEndian(const uchar *p, int size)
-{
-    quint64 value = 0;
-    for (int i = 0; i < size; ++i)
-        value = (value << 8) | p[i];
-    return value;
-}
+using bplist::headerSize;
+using bplist::readBigEndian;
+using bplist::trailerSize;
 
 class BinaryScan
 {
