@@ -118,23 +118,29 @@ std::shared_ptr<platform::TextAttachment> frozenAttachment(const std::shared_ptr
 void captureText(const AttributedString &text, const QList<std::shared_ptr<CustomTagTemplate>> &templates,
                  DocumentPackageWriter::Capture &capture)
 {
-    AttributedString frozen = text;
+    // The frozen text is built run by run at once: changing a copy of the text
+    // run by run cost more than the rest of the capture.
+    std::vector<std::pair<uint64_t, platform::Attributes>> runs;
     QHash<const platform::TextAttachment *, std::shared_ptr<platform::TextAttachment>> copies;
     bool loggedForeign = false;
-    text.enumerateAttribute(platform::AttributeName::Attachment, Range{0, text.length()},
-                            AttributedString::LongestEffectiveRangeNotRequired,
-                            [&](const platform::AttributeValue &value, Range range, bool &) {
-                                const auto attachment = value.attachment();
-                                if (!attachment)
-                                    return;
-                                addTagValue(capture.tagValues, attachment, templates, loggedForeign);
-                                std::shared_ptr<platform::TextAttachment> &copy = copies[attachment.get()];
-                                if (!copy)
-                                    copy = frozenAttachment(attachment);
-                                frozen.addAttribute(platform::AttributeName::Attachment,
-                                                    platform::AttributeValue(copy), range);
-                            });
-    capture.text = std::move(frozen);
+    text.enumerateAttributes(Range{0, text.length()}, AttributedString::LongestEffectiveRangeNotRequired,
+                             [&](const platform::Attributes &attributes, Range range, bool &) {
+                                 const auto found = attributes.constFind(platform::AttributeName::Attachment);
+                                 const auto attachment =
+                                     found == attributes.constEnd() ? nullptr : found->attachment();
+                                 if (!attachment) {
+                                     runs.emplace_back(range.length, attributes);
+                                     return;
+                                 }
+                                 addTagValue(capture.tagValues, attachment, templates, loggedForeign);
+                                 std::shared_ptr<platform::TextAttachment> &copy = copies[attachment.get()];
+                                 if (!copy)
+                                     copy = frozenAttachment(attachment);
+                                 platform::Attributes frozen = attributes;
+                                 frozen.insert(platform::AttributeName::Attachment, platform::AttributeValue(copy));
+                                 runs.emplace_back(range.length, std::move(frozen));
+                             });
+    capture.text = AttributedString::fromRuns(text.string(), runs).value_or(text);
 }
 
 } // namespace

@@ -227,13 +227,29 @@ private:
         const qint64 count = qint64(m_objects.size());
         Object object(kind);
         object.text = &text;
-        const qint64 index = unique(table, HashedString(text), object);
+        const qint64 index = text.size() > longText ? uniqueLongText(table, object) : unique(table, HashedString(text), object);
         if (index == count) {
             if (text.contains(QChar(0)))
                 return -1;
             m_textSize += 2 * size_t(text.size());
         }
         byAddress.insert(id, index);
+        return index;
+    }
+
+    // Long texts (a document's whole text) are matched by length, then by their
+    // characters: hashing a million characters to find nothing equal cost more
+    // than writing them. They never meet the short ones of the same table.
+    static constexpr qsizetype longText = 4096;
+    qint64 uniqueLongText(const QHash<HashedString, qint64> &table, const Object &object)
+    {
+        std::vector<qint64> &sameLength = m_longTexts[{&table, object.text->size()}];
+        for (const qint64 candidate : sameLength) {
+            if (*m_objects[size_t(candidate)].text == *object.text)
+                return candidate;
+        }
+        const qint64 index = add(object);
+        sameLength.push_back(index);
         return index;
     }
 
@@ -480,6 +496,7 @@ private:
     std::vector<qint64> m_denseUids;
     QHash<HashedString, qint64> m_strings, m_keys;
     QHash<TextId, qint64> m_stringsByAddress, m_keysByAddress;
+    QHash<std::pair<const void *, qsizetype>, std::vector<qint64>> m_longTexts; // by table and length
     std::deque<QString> m_changedTexts; // keys and strings written otherwise than they are held
     uchar *m_at = nullptr; // where serialize writes next
     size_t m_textSize = 0; // bytes of strings and data, for the buffer's size

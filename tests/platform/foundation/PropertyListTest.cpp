@@ -434,3 +434,21 @@ TEST(PropertyList, agreesWithPythonPlistlib)
         EXPECT_TRUE(read->value("u").isUnsigned());
     }
 }
+
+// Long texts are uniqued by their characters as short ones are, whatever their storage.
+TEST(PropertyList, equalLongTextsAreWrittenOnce)
+{
+    const QString a(5000, u'a');
+    const QString sameAsA = QString(4999, u'a') + u'a';
+    const QString sameLength = QString(4999, u'a') + u'b';
+    const PropertyList value = PropertyList::fromArray({PropertyList::fromString(a), PropertyList::fromString(sameAsA),
+                                                        PropertyList::fromString(sameLength), PropertyList::fromString(a)});
+    const auto bytes = value.toBytes(PropertyList::Format::Binary);
+    ASSERT_TRUE(bytes);
+    const uchar *trailer = reinterpret_cast<const uchar *>(bytes->constData()) + bytes->size() - 32;
+    quint64 objects = 0;
+    for (int i = 8; i < 16; ++i)
+        objects = objects << 8 | trailer[i];
+    EXPECT_EQ(objects, 3u); // the array and two strings
+    EXPECT_EQ(PropertyList::fromBytes(*bytes), value);
+}
