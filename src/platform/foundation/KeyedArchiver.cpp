@@ -64,6 +64,7 @@ struct KeyedArchiver::Private {
     QHash<const Coding *, quint64> objectUids;
     std::vector<std::shared_ptr<Coding>> keepAlive; // so no address is reused while encoding
     QHash<HashedString, quint64> stringUids;
+    QHash<qsizetype, std::vector<std::pair<QString, quint64>>> longStringUids; // by length
     quint64 boolUids[2] = {0, 0};
     QHash<qint64, quint64> integerUids;
     QHash<quint64, quint64> realUids; // by the bits of the double
@@ -182,6 +183,24 @@ struct KeyedArchiver::Private {
     }
 
     // The entry made by make() once per distinct key.
+    // A string entry, written once however often it is encoded. A long one (a
+    // document's whole text) is matched by length, then by its characters:
+    // hashing a million characters to find nothing equal cost more than writing them.
+    quint64 uniqueString(const QString &string)
+    {
+        constexpr qsizetype longString = 4096;
+        if (string.size() <= longString)
+            return uniqueEntry(stringUids, HashedString(string), [&] { return text(string); });
+        std::vector<std::pair<QString, quint64>> &sameLength = longStringUids[string.size()];
+        for (const auto &[held, uid] : sameLength) {
+            if (held == string)
+                return uid;
+        }
+        const quint64 uid = append(text(string));
+        sameLength.emplace_back(string, uid);
+        return uid;
+    }
+
     template <class Key, class Make> quint64 uniqueEntry(QHash<Key, quint64> &table, const Key &key, Make make)
     {
         if (const auto it = table.constFind(key); it != table.constEnd())
@@ -265,8 +284,7 @@ struct KeyedArchiver::Private::Encoder
                 const quint64 classUid = m_d.builtInClassUid(className);
                 return m_d.append(m_d.classFields(classUid, {{QStringLiteral("NS.string"), m_d.text(value.toString())}}));
             }
-            const QString string = value.toString();
-            return m_d.uniqueEntry(m_d.stringUids, HashedString(string), [&] { return m_d.text(string); });
+            return m_d.uniqueString(value.toString());
         }
         case ArchiveValue::Type::Data: {
             const QString className = value.className();
@@ -326,7 +344,7 @@ struct KeyedArchiver::Private::Encoder
             return 0;
         if (m_d.depth >= KeyedArchiver::maxDepth)
             return encode(ArchiveValue::fromString(key)); // refused there
-        return m_d.uniqueEntry(m_d.stringUids, HashedString(key), [&] { return m_d.text(key); });
+        return m_d.uniqueString(key);
     }
 
     quint64 encodeObject(const std::shared_ptr<Coding> &object)

@@ -465,3 +465,23 @@ TEST(KeyedArchiver, nestingBeyondTheLimitFailsToEncode)
     EXPECT_TRUE(archiver.finishEncoding().isEmpty());
     EXPECT_TRUE(archiver.failed());
 }
+
+// A long string is one archive entry however often it is encoded, as a key or a value.
+TEST(KeyedArchiver, equalLongStringsAreOneEntry)
+{
+    const QString text(5000, u'x');
+    const QString sameText = QString(4999, u'x') + u'x';
+    const QString sameLength = QString(4999, u'x') + u'y';
+    ArchiveValue::Dictionary dictionary;
+    dictionary.insert(text, ArchiveValue::fromString(sameText));
+    dictionary.insert(QStringLiteral("a"), ArchiveValue::fromString(sameLength));
+    dictionary.insert(QStringLiteral("b"), ArchiveValue::fromString(text));
+    const QByteArray data = KeyedArchiver::archivedData(ArchiveValue::fromDictionary(dictionary));
+    const auto archive = PropertyList::fromBytes(data);
+    ASSERT_TRUE(archive);
+    int longEntries = 0;
+    for (const PropertyList &entry : *archive->value("$objects").asArray())
+        longEntries += entry.isString() && entry.toString().size() == 5000;
+    EXPECT_EQ(longEntries, 2);
+    EXPECT_EQ(KeyedUnarchiver::unarchivedObjectOfClasses({"NSDictionary", "NSString"}, data).toDictionary(), dictionary);
+}
