@@ -89,13 +89,30 @@ ArchiveValue nested(int depth)
     return value;
 }
 
-// A graph with a cycle: each node refers to the next, the last to the first. The
-// ring holds itself, so it outlives the archiving (for the rest of the test run).
+// The rings made by the rows: a ring holds itself, so its cycle is broken when
+// the test program ends (else the leak checker reports it).
+struct Rings {
+    std::vector<std::shared_ptr<Fields>> nodes;
+    ~Rings()
+    {
+        for (const auto &node : nodes)
+            node->fields.clear();
+    }
+};
+
+Rings &rings()
+{
+    static Rings made;
+    return made;
+}
+
+// A graph with a cycle: each node refers to the next, the last to the first.
 ArchiveValue ring(int count)
 {
     std::vector<std::shared_ptr<Fields>> nodes;
     for (int i = 0; i < count; ++i)
         nodes.push_back(std::make_shared<Fields>());
+    rings().nodes.insert(rings().nodes.end(), nodes.begin(), nodes.end());
     for (int i = 0; i < count; ++i)
         nodes[size_t(i)]->fields = {integerField("index", i),
                                     objectField("next", ArchiveValue::fromObject(nodes[size_t((i + 1) % count)]))};

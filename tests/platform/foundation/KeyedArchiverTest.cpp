@@ -480,7 +480,8 @@ TEST(KeyedArchiver, equalLongStringsAreOneEntry)
     const auto archive = PropertyList::fromBytes(data);
     ASSERT_TRUE(archive);
     int longEntries = 0;
-    for (const PropertyList &entry : *archive->value("$objects").asArray())
+    const PropertyList objects = archive->value("$objects");
+    for (const PropertyList &entry : *objects.asArray())
         longEntries += entry.isString() && entry.toString().size() == 5000;
     EXPECT_EQ(longEntries, 2);
     EXPECT_EQ(KeyedUnarchiver::unarchivedObjectOfClasses({"NSDictionary", "NSString"}, data).toDictionary(), dictionary);
